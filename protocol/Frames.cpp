@@ -1,0 +1,58 @@
+#include "protocol/Frames.h"
+
+namespace zuvori::frames {
+
+char indexChar(int index) {
+    return char(0x30 + index);
+}
+
+QByteArray programRequest() {
+    return QByteArray(1, kProgramRequest);
+}
+QByteArray activeCommand() {
+    return QByteArray(1, kActiveCommand);
+}
+
+QByteArray readRequest(int index) {
+    QByteArray frame;
+    frame.append(kReadRequest).append(indexChar(index));
+    return frame;
+}
+
+QByteArray writeFrame(int index, const QByteArray& payload) {
+    QByteArray frame;
+    frame.append(kWriteFrame).append(indexChar(index)).append(payload);
+    return frame;
+}
+
+QByteArray textBytes(const QString& text) {
+    return text.toLatin1();
+}
+
+QString bytesText(const QByteArray& bytes) {
+    return QString::fromLatin1(bytes);
+}
+
+QByteArray countedText(const QString& text) {
+    const QByteArray bytes = textBytes(text);
+    // Longer texts cannot be typed (the longest box takes 28); a read can put at most
+    // 255 characters into a box. The count byte holds what is sent.
+    const QByteArray sent = bytes.left(255);
+    return QByteArray(1, char(sent.size())) + sent;
+}
+
+int fixedReplyLength(Shape shape) {
+    switch (shape) {
+    case Shape::OneByte:
+        return 4;
+    case Shape::TwoMasks:
+        return 5;
+    case Shape::Identity:
+        return 9;
+    case Shape::CountedText:
+        break;
+    }
+    return -1;
+}
+
+} // namespace zuvori::frames

@@ -1,0 +1,208 @@
+#include "protocol/ReceiveEngine.h"
+
+#include "model/ParameterCatalogue.h"
+#include "protocol/Frames.h"
+#include "protocol/ModeCommands.h"
+
+namespace zuvori {
+
+namespace {
+const QString kProgramModeCaption = QStringLiteral(" Program mode ");
+
+int byteAt(const QByteArray& bytes, qsizetype position) {
+    return static_cast<unsigned char>(bytes.at(position));
+}
+
+void lockProgramControls(TerminalView& view) {
+    for (Field field : kProgramModeFields)
+        view.setFieldEnabled(field, false);
+    view.setButtonEnabled(Button::Clear, false);
+    view.setButtonEnabled(Button::Read, false);
+    view.setButtonEnabled(Button::Write, false);
+    view.setButtonEnabled(Button::Program, true);
+    view.setButtonEnabled(Button::Active, false);
+}
+
+void unlockProgramControls(TerminalView& view) {
+    for (Field field : kProgramModeFields)
+        view.setFieldEnabled(field, true);
+    view.setButtonEnabled(Button::Clear, true);
+    view.setButtonEnabled(Button::Read, true);
+    view.setButtonEnabled(Button::Write, true);
+    view.setButtonEnabled(Button::Program, false);
+    view.setButtonEnabled(Button::Active, true);
+}
+
+// Phone numbers may come back padded with "F": one trailing character goes.
+QString withoutFill(QString text) {
+    if (text.contains(QLatin1Char('F'))) text.chop(1);
+    return text;
+}
+} // namespace
+
+void ReceiveEngine::ProcessInput(const QByteArray& chunk) {
+    if (busy_) {
+        pending_.append(chunk);
+        return;
+    }
+    busy_ = true;
+    processChunk(chunk);
+    while (!pending_.isEmpty())
+        processChunk(pending_.takeFirst());
+    busy_ = false;
+}
+
+void ReceiveEngine::processChunk(QByteArray chunk) {
+    // A reset notice counts wherever it stands in the chunk, in any state.
+    for (qsizetype at = chunk.indexOf(frames::kResetNotice); at >= 0;
+         at = chunk.indexOf(frames::kResetNotice, at + 1))
+        onResetNotice();
+
+    if (state_.resetSeen) {
+        if (chunk.contains(frames::kProgramConfirmation)) {
+            chunk.clear();
+            onProgramConfirmation();
+        }
+        // Inside the reset window nothing is assembled across chunks.
+        rxBuffer_.clear();
+    } else if (!state_.programMode) {
+        view_.setButtonEnabled(Button::Program, false);
+        chunk.clear();
+        rxBuffer_.clear();
+        view_.setStatus(QStringLiteral(" Device ERROR !"));
+    }
+
+    if (!state_.programMode) return;
+    rxBuffer_.append(chunk);
+
+    // At most one leading "&" goes per chunk.
+    if (rxBuffer_.startsWith(frames::kLeadingMark)) rxBuffer_.remove(0, 1);
+
+    // The first "!" decides: at position 2 it is a value or count byte, elsewhere the
+    // buffer is a write acknowledgement.
+    const qsizetype ack = rxBuffer_.indexOf(frames::kWriteAck);
+    if (ack >= 0 && ack != 1) {
+        rxBuffer_.clear();
+        if (state_.writeStep == 22) endWrite();
+        return;
+    }
+
+    if (!rxBuffer_.contains(frames::kReplyEnd)) {
+        if (rxBuffer_.size() > kBufferBound) {
+            rxBuffer_.clear();
+            if (state_.readStep >= 1 && state_.readStep <= kBlockCount) askAgain();
+        }
+        return;
+    }
+
+    view_.setProgress(qBound(0, int(state_.readStep), kBlockCount));
+    if (state_.readStep >= 1 && state_.readStep <= kBlockCount) runReadStep(state_.readStep);
+    // One call completes at most one reply; whatever followed its terminator goes too.
+    rxBuffer_.clear();
+}
+
+void ReceiveEngine::onResetNotice() {
+    view_.setStatus(QStringLiteral(" RESET "));
+    view_.setTimerEnabled(ModuleTimer::Timer2, true);
+    state_.resetSeen = LinkState::kSet;
+    lockProgramControls(view_);
+    rxBuffer_.clear();
+}
+
+void ReceiveEngine::onProgramConfirmation() {
+    view_.setStatus(kProgramModeCaption);
+    state_.programMode = LinkState::kSet;
+    unlockProgramControls(view_);
+}
+
+void ReceiveEngine::endWrite() {
+    state_.writeStep = 0;
+    view_.setTimerEnabled(ModuleTimer::Timer3, false);
+    view_.setProgress(0);
+    readCommand(state_, view_);
+}
+
+void ReceiveEngine::askAgain() {
+    rxBuffer_.clear();
+    view_.setTimerEnabled(ModuleTimer::Timer1, true);
+}
+
+void ReceiveEngine::runReadStep(int index) {
+    if (index == kBlockCount) {
+        runLastStep();
+        return;
+    }
+    const Block& blk = block(index);
+    const qsizetype length = rxBuffer_.size();
+    const bool accepted = blk.shape == Shape::CountedText ? byteAt(rxBuffer_, 1) + 4 <= length
+                                                          : length == frames::fixedReplyLength(blk.shape);
+    if (!accepted) {
+        askAgain();
+        return;
+    }
+    decode(index);
+    view_.setStatus(kProgramModeCaption);
+    state_.readStep = qint16(index + 1);
+    view_.send(frames::readRequest(index + 1));
+}
+
+void ReceiveEngine::decode(int index) {
+    const Block& blk = block(index);
+    switch (blk.holder) {
+    case Holder::TextBox:
+        if (blk.shape == Shape::CountedText) {
+            // The text is the N characters just before the terminator, so anything
+            // in front of a counted reply is skipped.
+            const int count = byteAt(rxBuffer_, 1);
+            const QString text = frames::bytesText(rxBuffer_.mid(rxBuffer_.size() - 2 - count, count));
+            view_.setText(*blk.field, blk.phoneNumber ? withoutFill(text) : text);
+        } else {
+            view_.setText(*blk.field, QString::number(byteAt(rxBuffer_, 1)));
+        }
+        break;
+    case Holder::Identity:
+        view_.setText(Field::Sys, frames::bytesText(rxBuffer_.mid(1, 1)));
+        view_.setText(Field::RF, frames::bytesText(rxBuffer_.mid(2, 1)));
+        view_.setText(Field::Obj, frames::bytesText(rxBuffer_.mid(3, 4)));
+        break;
+    case Holder::Masks: {
+        const int first = byteAt(rxBuffer_, 1);
+        const int second = byteAt(rxBuffer_, 2);
+        for (int bit = 0; bit < 8; ++bit)
+            view_.setChecked(CheckArray::Check9, bit, first & (1 << bit));
+        for (int bit = 0; bit < 8; ++bit)
+            view_.setChecked(CheckArray::Check8, bit, second & (1 << bit));
+        break;
+    }
+    case Holder::RingMode: {
+        const int value = byteAt(rxBuffer_, 1);
+        state_.ringModeValue = qint16(value);
+        if (value == 1) view_.selectRingOption(0);
+        if (value == 0) view_.selectRingOption(1);
+        break;
+    }
+    case Holder::OutputReverse:
+        break; // the last step has its own order
+    }
+}
+
+void ReceiveEngine::runLastStep() {
+    view_.setStatus(kProgramModeCaption);
+    state_.readStep = 0;
+    view_.setOutputReverseChecked(false);
+    view_.setOutputReverseShaded(false);
+    if (rxBuffer_.size() != frames::fixedReplyLength(Shape::OneByte)) {
+        // readStep is already 0: the repeated request is for index 0, whose answer
+        // ends the read with Check10 unticked and shaded.
+        rxBuffer_.clear();
+        view_.setOutputReverseShaded(true);
+        view_.setTimerEnabled(ModuleTimer::Timer1, true);
+        return;
+    }
+    const int value = byteAt(rxBuffer_, 1);
+    state_.outputReverseValue = qint16(value);
+    if (value == 1) view_.setOutputReverseChecked(true);
+    view_.setProgress(0);
+}
+
+} // namespace zuvori

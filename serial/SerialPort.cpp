@@ -1,0 +1,114 @@
+#include "serial/SerialPort.h"
+
+#include "serial/CommEvents.h"
+#include "serial/PortNames.h"
+
+#include <QTimer>
+
+namespace zuvori {
+
+namespace {
+// Which platform errors are line errors. NoError comes with every open, and a
+// pseudo-terminal answers modem-line requests with UnsupportedOperationError:
+// neither says anything about the line. Open failures are reported by open().
+int lineErrorCode(QSerialPort::SerialPortError error) {
+    switch (error) {
+    case QSerialPort::ReadError:
+        return comm::ReadFailed;
+    case QSerialPort::WriteError:
+        return comm::WriteFailed;
+    case QSerialPort::ResourceError:
+        return comm::DeviceGone;
+    case QSerialPort::UnknownError:
+        return comm::UnknownError;
+    default:
+        return 0;
+    }
+}
+} // namespace
+
+SerialPort::SerialPort(QString linkFolder, QObject* parent)
+    : QObject(parent), linkFolder_(std::move(linkFolder)) {
+    connect(&port_, &QSerialPort::readyRead, this, [this] { emit commEvent(comm::Receive); });
+    connect(&port_, &QSerialPort::errorOccurred, this, &SerialPort::onError);
+}
+
+void SerialPort::setPortNumber(int portNumber) {
+    if (!isOpen()) portNumber_ = portNumber;
+}
+
+QString SerialPort::deviceName() const {
+    return deviceForPort(portNumber_, linkFolder_);
+}
+
+bool SerialPort::open() {
+    if (isOpen()) return true;
+    const QString device = deviceName();
+    port_.setPortName(device);
+    port_.setBaudRate(QSerialPort::Baud19200);
+    port_.setDataBits(QSerialPort::Data8);
+    port_.setParity(QSerialPort::NoParity);
+    port_.setStopBits(QSerialPort::OneStop);
+    port_.setFlowControl(QSerialPort::NoFlowControl);
+    errorPending_ = false;
+    if (!port_.open(QIODevice::ReadWrite)) {
+        openFailure_ = openFailureText(portNumber_, device, port_.error(), port_.errorString());
+        port_.clearError();
+        return false;
+    }
+    openFailure_.clear();
+    return true;
+}
+
+void SerialPort::close() {
+    if (!isOpen()) return;
+    port_.clear();
+    port_.close();
+    port_.clearError();
+    errorPending_ = false;
+}
+
+bool SerialPort::write(const QByteArray& bytes) {
+    if (!isOpen()) return false;
+    return port_.write(bytes) == bytes.size();
+}
+
+QByteArray SerialPort::readAll() {
+    return isOpen() ? port_.readAll() : QByteArray();
+}
+
+void SerialPort::onError(QSerialPort::SerialPortError error) {
+    const int code = lineErrorCode(error);
+    if (code == 0 || !isOpen() || errorPending_) return;
+    errorPending_ = true;
+    // Reported from the event loop, not from inside the port's own notification,
+    // so the handler may close and reopen the port.
+    QTimer::singleShot(0, this, [this, code] {
+        if (isOpen() && errorPending_) emit commEvent(code);
+    });
+}
+
+QString openFailureText(int portNumber, const QString& device, QSerialPort::SerialPortError error,
+                        const QString& description) {
+    QString text =
+        QStringLiteral("COM %1 (%2) could not be opened: %3.").arg(portNumber).arg(device, description);
+    switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+        text += QStringLiteral(
+            "\n\nCheck that the cable or USB adapter is plugged in, or pick another COM port.");
+        break;
+    case QSerialPort::PermissionError:
+        text += QStringLiteral("\n\nSerial ports belong to the \"dialout\" group: add your user to it "
+                               "(sudo adduser $USER dialout), then log out and in again. "
+                               "Another program may also be holding the port.");
+        break;
+    case QSerialPort::OpenError:
+        text += QStringLiteral("\n\nThe port is already open.");
+        break;
+    default:
+        break;
+    }
+    return text;
+}
+
+} // namespace zuvori

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "model/Fields.h"
+#include "ui/Twips.h"
+
+#include <QColor>
+#include <optional>
+#include <vector>
+
+namespace zuvori::catalogue {
+
+// The design settings of every control of the window, in one place. Positions are
+// twips; rows, their order and the label-to-field pairing are the design's.
+
+inline constexpr char kWindowCaption[] = "ZUvori for GSM-R5K9 - ver.3.6.19";
+inline constexpr char kApplicationTitle[] = "ZUvori for GSM-R5K9";
+inline constexpr int kClientWidthTwips = 5355;
+inline constexpr int kClientHeightTwips = 3960;
+inline const QColor kGreen(192, 255, 192);
+inline const QColor kRejected(255, 0, 0);
+
+enum class Background { Default, Green, Border };
+
+struct ButtonSpec {
+    const char* name;
+    const char* caption;
+    const char* tooltip;
+    TwipRect geometry;
+    bool enabled = true;
+    bool visible = true;
+};
+
+// A text box. Parameter boxes take their name, default text, maximum and label from
+// the parameter model; the rest carry their own.
+struct TextSpec {
+    std::optional<Field> field;
+    const char* name;
+    const char* defaultText;
+    int maxLength;
+    const char* tooltip; // nullptr: none
+    TwipRect geometry;
+    Background background = Background::Default;
+    bool enabled = true;
+    bool visible = true;
+};
+
+struct LabelSpec {
+    const char* name;
+    const char* caption;
+    TwipRect geometry;
+    const char* buddy; // the control it names, nullptr for none
+    bool visible = true;
+};
+
+struct CheckSpec {
+    const char* name;
+    const char* caption;
+    const char* tooltip;
+    bool ticked;
+    TwipRect geometry;
+    bool green = false;
+};
+
+struct TimerSpec {
+    const char* name;
+    int intervalMs;
+};
+
+const std::vector<ButtonSpec>& buttons();
+const std::vector<TextSpec>& textBoxes();
+const std::vector<LabelSpec>& labels();
+const std::vector<CheckSpec>& checkBoxes();  // Check8_0..7, Check9_0..7, Check10
+const std::vector<CheckSpec>& ringOptions(); // Option1_0, Option1_1
+const std::vector<TimerSpec>& timers();
+
+inline constexpr TwipRect kFrame2{0, 0, 1815, 675};
+inline constexpr TwipRect kPortButton{60, 195, 450, 330}; // inside Frame2
+inline constexpr TwipRect kGreenLamp{600, 240, 240, 240}; // inside Frame2
+inline constexpr TwipRect kRedLamp{600, 240, 225, 225};   // same top-left, one pixel smaller
+inline constexpr TwipRect kPortList{885, 195, 870, 330};  // inside Frame2
+inline constexpr TwipRect kProgressBar{1890, 60, 2235, 240};
+inline constexpr TwipRect kStatusLabel{1890, 360, 2235, 255};
+inline constexpr TwipRect kOperatorList{1305, 5745, 1995, 315};
+
+inline constexpr char kInitialStatus[] = " ? ? ? ? ? ? ? ? ?";
+inline constexpr const char* kOperatorEntries[] = {"MTEL - BG", "MVJJDE - BG", "VIVACOM - BG"};
+
+} // namespace zuvori::catalogue

@@ -1,0 +1,24 @@
+#include "ui/TypedLengthLimit.h"
+
+#include <QLineEdit>
+
+namespace zuvori {
+
+TypedLengthLimit::TypedLengthLimit(int maxLength, QLineEdit* edit) : QValidator(edit), maxLength_(maxLength) {
+    shownLength_ = int(edit->text().size());
+    connect(edit, &QLineEdit::textChanged, this,
+            [this](const QString& text) { shownLength_ = int(text.size()); });
+}
+
+QValidator::State TypedLengthLimit::validate(QString& input, int& pos) const {
+    const int allowed = qMax(maxLength_, shownLength_);
+    const int excess = int(input.size()) - allowed;
+    if (excess <= 0) return Acceptable;
+    // What was just inserted ends at the cursor: drop its tail.
+    if (excess > pos) return Invalid;
+    input.remove(pos - excess, excess);
+    pos -= excess;
+    return Acceptable;
+}
+
+} // namespace zuvori

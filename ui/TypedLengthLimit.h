@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QValidator>
+
+class QLineEdit;
+
+namespace zuvori {
+
+// Bounds what the operator types or pastes into a box, and only that: a text the
+// program sets (a read from the module) is kept whole, which QLineEdit::setMaxLength
+// would cut. A paste that would pass the bound keeps as much of itself as fits; a box
+// already holding a longer text takes no more characters.
+class TypedLengthLimit : public QValidator {
+    Q_OBJECT
+public:
+    TypedLengthLimit(int maxLength, QLineEdit* edit);
+
+    int maxLength() const { return maxLength_; }
+    State validate(QString& input, int& pos) const override;
+
+private:
+    int maxLength_;
+    int shownLength_ = 0; // length of the text last shown, however it got there
+};
+
+} // namespace zuvori

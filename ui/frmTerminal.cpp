@@ -1,0 +1,426 @@
+#include "ui/frmTerminal.h"
+
+#include "model/Numeric.h"
+#include "model/OperatorPresets.h"
+#include "protocol/ModeCommands.h"
+#include "serial/CommDispatcher.h"
+#include "serial/SerialPort.h"
+#include "ui/ControlCatalogue.h"
+#include "ui/LampImage.h"
+#include "ui/TypedLengthLimit.h"
+#include "ui/WindowTimer.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+namespace zuvori {
+
+namespace cat = catalogue;
+
+namespace {
+QIcon drawnIcon() {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0, 96, 160));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(1, 5, 30, 22), 4, 4);
+    painter.setBrush(cat::kGreen);
+    painter.drawRect(QRectF(5, 9, 14, 14));
+    painter.setPen(QPen(Qt::white, 2));
+    for (int bar = 0; bar < 3; ++bar)
+        painter.drawLine(QPointF(22 + 3 * bar, 22), QPointF(22 + 3 * bar, 18 - 3 * bar));
+    return QIcon(pixmap);
+}
+
+void paintBackground(QWidget* widget, cat::Background background) {
+    if (background == cat::Background::Default) return;
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base,
+                     background == cat::Background::Green ? cat::kGreen : QColor(180, 180, 180));
+    palette.setColor(QPalette::Button, palette.color(QPalette::Base));
+    palette.setColor(QPalette::Window, palette.color(QPalette::Base));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+} // namespace
+
+frmTerminal::frmTerminal(SerialPort& port, QWidget* parent)
+    : QWidget(parent), port_(port), engine_(state_, *this) {
+    setObjectName(QStringLiteral("frmTerminal"));
+    setWindowTitle(QString::fromLatin1(cat::kWindowCaption));
+    setWindowIcon(drawnIcon());
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
+    setFixedSize(pixels(cat::kClientWidthTwips), pixels(cat::kClientHeightTwips));
+
+    buildControls();
+    dispatcher_ = new CommDispatcher(
+        port_, [this](const QByteArray& chunk) { engine_.ProcessInput(chunk); }, this);
+    connectHandlers();
+    formLoad();
+}
+
+frmTerminal::~frmTerminal() = default;
+
+void frmTerminal::buildControls() {
+    auto* frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("Frame2"));
+    frame->setFrameShape(QFrame::Box);
+    frame->setFrameShadow(QFrame::Sunken);
+    frame->setGeometry(cat::kFrame2.toPixels());
+
+    for (const auto& spec : cat::buttons()) {
+        const bool inFrame = QByteArray(spec.name) == "Command2";
+        auto* button =
+            new QPushButton(QString::fromLatin1(spec.caption), inFrame ? static_cast<QWidget*>(frame) : this);
+        button->setObjectName(QString::fromLatin1(spec.name));
+        button->setToolTip(QString::fromLatin1(spec.tooltip));
+        button->setGeometry(spec.geometry.toPixels());
+        button->setEnabled(spec.enabled);
+        button->setVisible(spec.visible);
+        if (inFrame) portButton_ = button;
+    }
+    buttons_ = {{Button::Clear, findChild<QPushButton*>("Command1")},
+                {Button::Read, findChild<QPushButton*>("Command3")},
+                {Button::Write, findChild<QPushButton*>("Command4")},
+                {Button::Program, findChild<QPushButton*>("Command5")},
+                {Button::Active, findChild<QPushButton*>("Command6")}};
+
+    greenLamp_ = new LampImage(QColor(0, 200, 0), frame);
+    greenLamp_->setObjectName(QStringLiteral("imgConnected2"));
+    greenLamp_->setToolTip(QStringLiteral("COM Port is OPEN"));
+    greenLamp_->setGeometry(cat::kGreenLamp.toPixels());
+    redLamp_ = new LampImage(QColor(220, 0, 0), frame);
+    redLamp_->setObjectName(QStringLiteral("imgNotConnected2"));
+    redLamp_->setToolTip(QStringLiteral("COM Port is CLOSE"));
+    redLamp_->setGeometry(cat::kRedLamp.toPixels());
+
+    portList_ = new QComboBox(frame);
+    portList_->setObjectName(QStringLiteral("cmbPort2"));
+    portList_->setToolTip(QStringLiteral("COM port"));
+    portList_->setGeometry(cat::kPortList.toPixels());
+
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("ProgressBar1"));
+    progress_->setRange(0, kBlockCount);
+    progress_->setTextVisible(false);
+    progress_->setGeometry(cat::kProgressBar.toPixels());
+
+    status_ = new QLabel(QString::fromLatin1(cat::kInitialStatus), this);
+    status_->setObjectName(QStringLiteral("labStat"));
+    status_->setToolTip(QStringLiteral("Info..."));
+    status_->setFrameShape(QFrame::Panel);
+    status_->setFrameShadow(QFrame::Sunken);
+    status_->setGeometry(cat::kStatusLabel.toPixels());
+
+    for (const auto& spec : cat::textBoxes()) {
+        auto* edit = new QLineEdit(this);
+        const FieldInfo* info = spec.field ? &fieldInfo(*spec.field) : nullptr;
+        edit->setObjectName(QString::fromLatin1(info ? info->objectName : spec.name));
+        edit->setText(QString::fromLatin1(info ? info->defaultText : spec.defaultText));
+        edit->setValidator(new TypedLengthLimit(info ? info->maxLength : spec.maxLength, edit));
+        if (spec.tooltip) edit->setToolTip(QString::fromLatin1(spec.tooltip));
+        edit->setGeometry(spec.geometry.toPixels());
+        paintBackground(edit, spec.background);
+        edit->setEnabled(spec.enabled);
+        edit->setVisible(spec.visible);
+        if (spec.field) fields_[*spec.field] = edit;
+    }
+    // The GPRS password is shown masked; a read still fills it and a write sends it.
+    fields_.at(Field::APNps)->setEchoMode(QLineEdit::Password);
+
+    operatorList_ = new QComboBox(this);
+    operatorList_->setObjectName(QStringLiteral("Combo1"));
+    operatorList_->setEditable(true);
+    operatorList_->setInsertPolicy(QComboBox::NoInsert);
+    for (const char* entry : cat::kOperatorEntries)
+        operatorList_->addItem(QString::fromLatin1(entry));
+    operatorList_->setCurrentIndex(-1);
+    operatorList_->setEditText(QString());
+    operatorList_->setGeometry(cat::kOperatorList.toPixels());
+    paintBackground(operatorList_, cat::Background::Green);
+
+    for (const auto& spec : cat::labels()) {
+        auto* label = new QLabel(QString::fromLatin1(spec.caption), this);
+        label->setObjectName(QString::fromLatin1(spec.name));
+        label->setGeometry(spec.geometry.toPixels());
+        label->setVisible(spec.visible);
+        if (spec.buddy) label->setBuddy(findChild<QWidget*>(QString::fromLatin1(spec.buddy)));
+    }
+    for (const auto& info : allFields())
+        fieldLabels_[info.field] = findChild<QLabel*>(QString::fromLatin1(info.labelName));
+
+    for (const auto& spec : cat::checkBoxes()) {
+        auto* box = new QCheckBox(QString::fromLatin1(spec.caption), this);
+        box->setObjectName(QString::fromLatin1(spec.name));
+        box->setToolTip(QString::fromLatin1(spec.tooltip));
+        box->setChecked(spec.ticked);
+        box->setGeometry(spec.geometry.toPixels());
+        if (spec.green) paintBackground(box, cat::Background::Green);
+    }
+    for (int i = 0; i < 8; ++i) {
+        check8_[i] = findChild<QCheckBox*>(QStringLiteral("Check8_%1").arg(i));
+        check9_[i] = findChild<QCheckBox*>(QStringLiteral("Check9_%1").arg(i));
+    }
+    check10_ = findChild<QCheckBox*>(QStringLiteral("Check10"));
+    check10_->setAutoFillBackground(true);
+    check10_->setBackgroundRole(QPalette::Button);
+
+    optionGroup_ = new QButtonGroup(this);
+    for (int i = 0; i < 2; ++i) {
+        const auto& spec = cat::ringOptions()[i];
+        option1_[i] = new QRadioButton(QString::fromLatin1(spec.caption), this);
+        option1_[i]->setObjectName(QString::fromLatin1(spec.name));
+        option1_[i]->setToolTip(QString::fromLatin1(spec.tooltip));
+        option1_[i]->setGeometry(spec.geometry.toPixels());
+        optionGroup_->addButton(option1_[i], i);
+        option1_[i]->setChecked(spec.ticked);
+    }
+
+    const ModuleTimer ids[] = {ModuleTimer::Timer1, ModuleTimer::Timer2, ModuleTimer::Timer3};
+    for (int i = 0; i < 3; ++i) {
+        const auto& spec = cat::timers()[i];
+        timers_[ids[i]] = new WindowTimer(QString::fromLatin1(spec.name), spec.intervalMs, this);
+    }
+}
+
+void frmTerminal::connectHandlers() {
+    connect(portList_, &QComboBox::activated, this, [this] { portListClick(); });
+    connect(portButton_, &QPushButton::clicked, this, [this] { portButtonClick(); });
+    connect(greenLamp_, &LampImage::clicked, this, [this] { greenLampClick(); });
+    connect(redLamp_, &LampImage::clicked, this, [this] { redLampClick(); });
+    connect(dispatcher_, &CommDispatcher::portLost, this, [this] { onPortLost(); });
+
+    connect(buttons_.at(Button::Clear), &QPushButton::clicked, this, [this] { clearCommand(*this); });
+    connect(buttons_.at(Button::Read), &QPushButton::clicked, this, [this] { readCommand(state_, *this); });
+    connect(buttons_.at(Button::Program), &QPushButton::clicked, this,
+            [this] { programCommand(state_, *this); });
+    connect(buttons_.at(Button::Active), &QPushButton::clicked, this,
+            [this] { activeCommand(state_, *this); });
+
+    connect(timers_.at(ModuleTimer::Timer1), &WindowTimer::tick, this,
+            [this] { readRequestTick(state_, *this); });
+    connect(timers_.at(ModuleTimer::Timer2), &WindowTimer::tick, this, [this] { resetWindowTick(state_); });
+
+    connect(operatorList_, &QComboBox::activated, this, [this] { operatorListClick(); });
+    connect(fields_.at(Field::SRV), &QLineEdit::textChanged, this, [this] { serverCountChange(); });
+}
+
+void frmTerminal::formLoad() {
+    // Each step stands alone: one that cannot be done is skipped.
+    if (const QScreen* screen = this->screen()) {
+        const QRect area = screen->geometry();
+        move(area.x() + (area.width() - frameGeometry().width()) / 2,
+             area.y() + (area.height() - frameGeometry().height()) / 2);
+    }
+    for (int n = 1; n <= 16; ++n)
+        portList_->addItem(QStringLiteral("COM %1").arg(n), n);
+    selectPortEntry(port_.portNumber() - 1);
+    redLamp_->raise();
+    portList_->setEnabled(true);
+    state_.resetSeen = 0;
+    state_.programMode = 0;
+    state_.readDelay = 0;
+    for (Field field : kProgramModeFields)
+        if (field != Field::RingTime) setFieldEnabled(field, false);
+    for (Button button : {Button::Clear, Button::Read, Button::Write, Button::Program, Button::Active})
+        setButtonEnabled(button, false);
+    setFieldEnabled(Field::RingTime, false);
+    state_.readStep = 0;
+    state_.writeStep = 0;
+    setProgress(0);
+    for (const auto& spec : cat::checkBoxes())
+        if (auto* box = findChild<QCheckBox*>(QString::fromLatin1(spec.name)))
+            box->setText(QString::fromLatin1(spec.caption));
+    selectOperatorEntry(0);
+}
+
+void frmTerminal::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const QSize designed(pixels(cat::kClientWidthTwips), pixels(cat::kClientHeightTwips));
+    if (size() != designed) resize(designed);
+}
+
+void frmTerminal::closeEvent(QCloseEvent* event) {
+    if (port_.isOpen()) port_.close();
+    event->accept();
+}
+
+// --- port controls ---------------------------------------------------------------------
+
+void frmTerminal::portListClick() {
+    if (!port_.isOpen() && portList_->currentIndex() >= 0)
+        port_.setPortNumber(portList_->currentData().toInt());
+}
+
+// The list's "click" runs whenever the program assigns a position, even the one
+// already selected; an operator's pick comes through activated().
+void frmTerminal::selectPortEntry(int index) {
+    if (index < 0 || index >= portList_->count()) return;
+    portList_->setCurrentIndex(index);
+    portListClick();
+}
+
+void frmTerminal::showPortState(bool open) {
+    (open ? greenLamp_ : redLamp_)->raise();
+    portList_->setEnabled(!open);
+}
+
+void frmTerminal::portButtonClick() {
+    if (port_.isOpen()) {
+        port_.close();
+    } else if (!port_.open()) {
+        QMessageBox box(QMessageBox::Warning, QString::fromLatin1(cat::kApplicationTitle),
+                        port_.openFailure(), QMessageBox::Ok, this);
+        box.exec();
+    }
+    const bool open = port_.isOpen();
+    showPortState(open);
+    portButton_->setToolTip(open ? QStringLiteral("CLOSE COM Port") : QStringLiteral("OPEN COM Port"));
+    selectPortEntry(port_.portNumber() - 1);
+}
+
+void frmTerminal::greenLampClick() {
+    showPortState(port_.isOpen());
+    selectPortEntry(port_.portNumber() - 1);
+}
+
+void frmTerminal::redLampClick() {
+    if (port_.isOpen()) {
+        showPortState(true);
+        activeCommand(state_, *this);
+    } else {
+        showPortState(false);
+    }
+}
+
+void frmTerminal::onPortLost() {
+    showPortState(false);
+    portButton_->setToolTip(QStringLiteral("OPEN COM Port"));
+}
+
+// --- operator presets and the server-count rule ----------------------------------------
+
+void frmTerminal::operatorListClick() {
+    const int index = operatorList_->currentIndex();
+    const auto& presets = operatorPresets();
+    if (index < 0 || index >= int(presets.size())) return;
+    setText(Field::APN, QString::fromLatin1(presets[index].apn));
+    setText(Field::APNun, QString::fromLatin1(presets[index].user));
+    setText(Field::APNps, QString::fromLatin1(presets[index].password));
+}
+
+void frmTerminal::selectOperatorEntry(int index) {
+    if (index < 0 || index >= operatorList_->count()) return;
+    operatorList_->setCurrentIndex(index);
+    operatorListClick();
+}
+
+// No server means no GPRS: a count of 0 or above 4 becomes "0" and unticks the GPRS box.
+// Setting "0" runs this once more, nested; setting the text already shown does not.
+void frmTerminal::serverCountChange() {
+    const auto value = numericValue(text(Field::SRV));
+    if (!value) return;
+    if (*value == 0 || *value > 4) {
+        setText(Field::SRV, QStringLiteral("0"));
+        check8_[1]->setChecked(false);
+    }
+}
+
+// --- TerminalView ------------------------------------------------------------------------
+
+QString frmTerminal::text(Field field) const {
+    return fields_.at(field)->text();
+}
+
+void frmTerminal::setText(Field field, const QString& text) {
+    fields_.at(field)->setText(text);
+}
+
+bool frmTerminal::isChecked(CheckArray array, int element) const {
+    return (array == CheckArray::Check8 ? check8_ : check9_).at(element)->isChecked();
+}
+
+void frmTerminal::setChecked(CheckArray array, int element, bool checked) {
+    (array == CheckArray::Check8 ? check8_ : check9_).at(element)->setChecked(checked);
+}
+
+bool frmTerminal::isOutputReverseChecked() const {
+    return check10_->isChecked();
+}
+
+void frmTerminal::setOutputReverseChecked(bool checked) {
+    check10_->setChecked(checked);
+}
+
+void frmTerminal::setOutputReverseShaded(bool shaded) {
+    check10_->setBackgroundRole(shaded ? QPalette::Dark : QPalette::Button);
+}
+
+bool frmTerminal::isRingOptionSelected(int element) const {
+    return option1_.at(element)->isChecked();
+}
+
+void frmTerminal::selectRingOption(int element) {
+    option1_.at(element)->setChecked(true);
+}
+
+void frmTerminal::setStatus(const QString& caption) {
+    status_->setText(caption);
+}
+
+void frmTerminal::setFieldEnabled(Field field, bool enabled) {
+    fields_.at(field)->setEnabled(enabled);
+}
+
+void frmTerminal::setButtonEnabled(Button button, bool enabled) {
+    buttons_.at(button)->setEnabled(enabled);
+}
+
+void frmTerminal::setProgress(int value) {
+    progress_->setValue(qBound(0, value, kBlockCount));
+}
+
+void frmTerminal::setLabelAlarm(Field field, bool alarm) {
+    QLabel* label = fieldLabels_.at(field);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText,
+                     alarm ? cat::kRejected : QApplication::palette().color(QPalette::ButtonText));
+    label->setPalette(palette);
+}
+
+void frmTerminal::setTimerEnabled(ModuleTimer timer, bool enabled) {
+    timers_.at(timer)->setEnabled(enabled);
+}
+
+// A closed port sends nothing; the red lamp already tells the operator why.
+void frmTerminal::send(const QByteArray& frame) {
+    port_.write(frame);
+}
+
+void frmTerminal::clearOperatorChoice() {
+    operatorList_->setEditText(QString());
+}
+
+void frmTerminal::showMessage(const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(cat::kApplicationTitle), text, QMessageBox::Ok,
+                    this);
+    box.exec();
+}
+
+} // namespace zuvori
