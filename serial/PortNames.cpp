@@ -15,8 +15,9 @@ QString deviceForPort(int portNumber, const QString& linkFolder) {
         const QFileInfo link(QDir(linkFolder).filePath(QStringLiteral("com%1").arg(portNumber)));
         if (link.isSymLink() || link.exists()) {
             // Open the device itself, so its lock file is the one other programs use.
+            // A link to nothing names what it points to, so the failure says what is missing.
             const QString target = link.canonicalFilePath();
-            return target.isEmpty() ? link.absoluteFilePath() : target;
+            return target.isEmpty() ? link.symLinkTarget() : target;
         }
     }
     if (portNumber >= 1 && portNumber <= 4) return QStringLiteral("/dev/ttyS%1").arg(portNumber - 1);

@@ -15,12 +15,16 @@ class TypedLengthLimit : public QValidator {
 public:
     TypedLengthLimit(int maxLength, QLineEdit* edit);
 
+    // Shows a text the program puts into the box, whatever its length.
+    static void setWholeText(QLineEdit* edit, const QString& text);
+
     int maxLength() const { return maxLength_; }
     State validate(QString& input, int& pos) const override;
 
 private:
     int maxLength_;
     int shownLength_ = 0; // length of the text last shown, however it got there
+    bool bypassed_ = false;
 };
 
 } // namespace zuvori

@@ -349,7 +349,7 @@ QString frmTerminal::text(Field field) const {
 }
 
 void frmTerminal::setText(Field field, const QString& text) {
-    fields_.at(field)->setText(text);
+    TypedLengthLimit::setWholeText(fields_.at(field), text);
 }
 
 bool frmTerminal::isChecked(CheckArray array, int element) const {

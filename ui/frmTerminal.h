@@ -34,6 +34,8 @@ public:
     ~frmTerminal() override;
 
     const LinkState& linkState() const { return state_; }
+    // The receive engine's entry: one receive event's bytes.
+    void ProcessInput(const QByteArray& chunk) { engine_.ProcessInput(chunk); }
     const ReceiveEngine& engine() const { return engine_; }
 
     // TerminalView

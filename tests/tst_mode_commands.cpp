@@ -1,0 +1,144 @@
+#include "protocol/ModeCommands.h"
+#include "support/FakeView.h"
+
+#include <QTest>
+
+using namespace zuvori;
+using zuvori::test::FakeView;
+
+namespace {
+QByteArray bytes(std::initializer_list<int> values) {
+    QByteArray out;
+    for (int v : values)
+        out.append(char(v));
+    return out;
+}
+} // namespace
+
+class ModeCommandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void programSendsTheRequestOnly();
+    void activeLeavesProgramModeFirst();
+    void readRequestTimerWaitsOneTickAfterAWrite();
+    void readRequestForEveryStep_data();
+    void readRequestForEveryStep();
+    void resetWindowTickClosesTheWindow();
+    void readClearsTheWindowAndArmsTheTimer();
+};
+
+void ModeCommandsTest::programSendsTheRequestOnly() {
+    LinkState state;
+    FakeView view;
+    view.setProgress(7);
+    view.status = " RESET ";
+    programCommand(state, view);
+    QCOMPARE(view.sent, QList<QByteArray>{bytes({0x84})});
+    QCOMPARE(view.progress, 0);
+    QCOMPARE(view.status, QString(" RESET "));
+    QCOMPARE(state.programMode, qint16(0));
+    QVERIFY(view.buttonEnabled.empty());
+}
+
+void ModeCommandsTest::activeLeavesProgramModeFirst() {
+    // A window whose port cannot send still sees programMode cleared before the send.
+    struct CheckingView : FakeView {
+        const LinkState* state = nullptr;
+        qint16 programModeAtSend = 99;
+        void send(const QByteArray& frame) override {
+            programModeAtSend = state->programMode;
+            FakeView::send(frame);
+        }
+    } view;
+    LinkState state;
+    state.programMode = LinkState::kSet;
+    view.state = &state;
+    view.status = " Program mode ";
+    view.setProgress(12);
+    activeCommand(state, view);
+    QCOMPARE(view.programModeAtSend, qint16(0));
+    QCOMPARE(view.sent, QList<QByteArray>{bytes({0xFA})});
+    QCOMPARE(view.progress, 0);
+    QCOMPARE(view.status, QString(" Program mode ")); // caption and controls stay
+    QVERIFY(view.buttonEnabled.empty());
+}
+
+void ModeCommandsTest::readRequestTimerWaitsOneTickAfterAWrite() {
+    LinkState state;
+    FakeView view;
+    state.readStep = 7;
+    state.readDelay = LinkState::kSet;
+    view.timerEnabled[ModuleTimer::Timer1] = true;
+    readRequestTick(state, view);
+    QCOMPARE(view.status, QString(" Read... "));
+    QCOMPARE(state.readDelay, qint16(0));
+    QVERIFY(view.sent.isEmpty());
+    QVERIFY(view.timerEnabled.at(ModuleTimer::Timer1));
+    readRequestTick(state, view);
+    QCOMPARE(view.sent, QList<QByteArray>{bytes({0xD2, 0x37})});
+    QVERIFY(!view.timerEnabled.at(ModuleTimer::Timer1));
+    QCOMPARE(view.statusHistory.size(), 1);
+}
+
+void ModeCommandsTest::readRequestForEveryStep_data() {
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QByteArray>("frame");
+    QTest::newRow("index 0") << 0 << bytes({0xD2, 0x30});
+    QTest::newRow("block 1") << 1 << bytes({0xD2, 0x31});
+    QTest::newRow("block 10") << 10 << bytes({0xD2, 0x3A});
+    QTest::newRow("block 13") << 13 << bytes({0xD2, 0x3D});
+    QTest::newRow("block 16") << 16 << bytes({0xD2, 0x40});
+    QTest::newRow("block 21") << 21 << bytes({0xD2, 0x45});
+}
+
+void ModeCommandsTest::readRequestForEveryStep() {
+    QFETCH(int, step);
+    QFETCH(QByteArray, frame);
+    LinkState state;
+    FakeView view;
+    state.readStep = qint16(step);
+    readRequestTick(state, view);
+    QCOMPARE(view.sent, QList<QByteArray>{frame});
+}
+
+void ModeCommandsTest::resetWindowTickClosesTheWindow() {
+    LinkState state;
+    state.resetSeen = LinkState::kSet;
+    state.programMode = LinkState::kSet;
+    resetWindowTick(state);
+    QCOMPARE(state.resetSeen, qint16(0));
+    QCOMPARE(state.programMode, qint16(-1));
+}
+
+void ModeCommandsTest::readClearsTheWindowAndArmsTheTimer() {
+    LinkState state;
+    FakeView view;
+    state.readDelay = LinkState::kSet;
+    state.readStep = 9;
+    for (Field field : kCheckedFields)
+        view.labelAlarm[field] = true;
+    view.texts[Field::RingTime] = "7";
+    view.texts[Field::SRV] = "3";
+    view.texts[Field::APN] = "apn";
+    view.check10 = true;
+    view.setProgress(9);
+    readCommand(state, view);
+    for (Field field : kCheckedFields)
+        QVERIFY(!view.labelAlarm.at(field));
+    for (Field field : kClearedFields)
+        QCOMPARE(view.texts.at(field), QString());
+    QCOMPARE(view.texts.at(Field::RingTime), QString("7"));
+    QCOMPARE(view.texts.at(Field::SRV), QString("3"));
+    QCOMPARE(view.texts.at(Field::APN), QString("apn"));
+    QVERIFY(view.check10);
+    QCOMPARE(view.progress, 0);
+    QCOMPARE(state.readDelay, qint16(0));
+    QCOMPARE(view.status, QString(" Read... "));
+    QCOMPARE(state.readStep, qint16(1));
+    QVERIFY(view.timerEnabled.at(ModuleTimer::Timer1));
+    QCOMPARE(view.operatorCleared, 1);
+    QVERIFY(view.sent.isEmpty()); // the first request waits for the timer's tick
+}
+
+QTEST_GUILESS_MAIN(ModeCommandsTest)
+#include "tst_mode_commands.moc"

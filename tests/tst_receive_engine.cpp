@@ -1,0 +1,553 @@
+#include "model/ParameterCatalogue.h"
+#include "protocol/ModeCommands.h"
+#include "protocol/ReceiveEngine.h"
+#include "support/FakeView.h"
+
+#include <QTest>
+
+using namespace zuvori;
+using zuvori::test::FakeView;
+
+Q_DECLARE_METATYPE(zuvori::Field)
+
+namespace {
+QByteArray bytes(std::initializer_list<int> values) {
+    QByteArray out;
+    for (int v : values)
+        out.append(char(v));
+    return out;
+}
+
+// One engine with a recording window, brought into program mode the way a module does it.
+struct Link {
+    LinkState state;
+    FakeView view;
+    ReceiveEngine engine{state, view};
+
+    void enterProgramMode() {
+        engine.ProcessInput(bytes({0xA4}));
+        engine.ProcessInput(bytes({0xC2}));
+        resetWindowTick(state); // the reset window closes
+        view.sent.clear();
+        view.statusHistory.clear();
+        view.progressHistory.clear();
+    }
+    void startReadAt(int step) {
+        state.readStep = qint16(step);
+        view.sent.clear();
+    }
+    void feedInPieces(const QByteArray& chunk, int piece) {
+        for (qsizetype at = 0; at < chunk.size(); at += piece)
+            engine.ProcessInput(chunk.mid(at, piece));
+    }
+};
+
+// The replies of a module holding values different from every design default,
+// written out byte by byte.
+QList<QByteArray> moduleReplies() {
+    return {
+        QByteArray("R\x0c") + "359888123456#\r", // 1: counted "359888123456"
+        QByteArray("R\x05") + "12345#\r",        // 2
+        QByteArray("R") + "320042#\r",           // 3: station 3, format 2, object 0042
+        bytes({'R', 240, '#', '\r'}),            // 4: test 240
+        bytes({'R', 0x15, 0xA8, '#', '\r'}),     // 5: Check9 bits 0,2,4; Check8 bits 3,5,7
+        bytes({'R', 250, '#', '\r'}),            // 6
+        bytes({'R', 10, '#', '\r'}),             // 7
+        bytes({'R', 11, '#', '\r'}),             // 8
+        bytes({'R', 12, '#', '\r'}),             // 9
+        bytes({'R', 13, '#', '\r'}),             // 10
+        bytes({'R', 14, '#', '\r'}),             // 11
+        bytes({'R', 15, '#', '\r'}),             // 12
+        QByteArray("R\x04") + "0888#\r",         // 13
+        QByteArray("R\x06") + "777FFF#\r",       // 14: padded, one "F" goes
+        bytes({'R', 2, '#', '\r'}),              // 15
+        QByteArray("R\x0c") + "internet.apn#\r", // 16
+        QByteArray("R\x04") + "user#\r",         // 17
+        QByteArray("R\x06") + "secret#\r",       // 18
+        bytes({'R', 9, '#', '\r'}),              // 19
+        bytes({'R', 0, '#', '\r'}),              // 20: RING-RESTORE
+        bytes({'R', 1, '#', '\r'}),              // 21: reverse ticked
+    };
+}
+
+void expectModuleValues(const FakeView& view) {
+    QCOMPARE(view.texts.at(Field::GSMnum), QString("359888123456"));
+    QCOMPARE(view.texts.at(Field::GSMnum_text), QString("12345"));
+    QCOMPARE(view.texts.at(Field::Sys), QString("3"));
+    QCOMPARE(view.texts.at(Field::RF), QString("2"));
+    QCOMPARE(view.texts.at(Field::Obj), QString("0042"));
+    QCOMPARE(view.texts.at(Field::Test), QString("240"));
+    const std::array<bool, 8> check9 = {true, false, true, false, true, false, false, false};
+    const std::array<bool, 8> check8 = {false, false, false, true, false, true, false, true};
+    QCOMPARE(view.check9, check9);
+    QCOMPARE(view.check8, check8);
+    QCOMPARE(view.texts.at(Field::Rele), QString("250"));
+    QCOMPARE(view.texts.at(Field::OPsense), QString("10"));
+    QCOMPARE(view.texts.at(Field::CLsense), QString("11"));
+    QCOMPARE(view.texts.at(Field::ALsense), QString("12"));
+    QCOMPARE(view.texts.at(Field::RSsense), QString("13"));
+    QCOMPARE(view.texts.at(Field::ACTRsense), QString("14"));
+    QCOMPARE(view.texts.at(Field::ACsense), QString("15"));
+    QCOMPARE(view.texts.at(Field::GSMnum_3), QString("0888"));
+    QCOMPARE(view.texts.at(Field::GSMnum_4), QString("777FF"));
+    QCOMPARE(view.texts.at(Field::SRV), QString("2"));
+    QCOMPARE(view.texts.at(Field::APN), QString("internet.apn"));
+    QCOMPARE(view.texts.at(Field::APNun), QString("user"));
+    QCOMPARE(view.texts.at(Field::APNps), QString("secret"));
+    QCOMPARE(view.texts.at(Field::RingTime), QString("9"));
+    QCOMPARE(view.options, (std::array<bool, 2>{false, true}));
+    QVERIFY(view.check10);
+    QVERIFY(!view.check10Shaded);
+}
+} // namespace
+
+class ReceiveEngineTest : public QObject {
+    Q_OBJECT
+private slots:
+    void resetNoticeLocksAndOpensTheResetWindow();
+    void confirmationInsideTheWindowEntersProgramMode();
+    void dataWhileNotAnnouncedIsADeviceError();
+    void fullReadFillsEveryControlAndAsksForEachNextBlock_data();
+    void fullReadFillsEveryControlAndAsksForEachNextBlock();
+    void leadingMarkIsRemovedOncePerChunk();
+    void acknowledgementRule_data();
+    void acknowledgementRule();
+    void lastAcknowledgementEndsTheWriteAndReadsBack();
+    void resetNoticeInsideAReplyStillDecodesIt();
+    void confirmationByteInsideTheWindowDropsTheChunk();
+    void replyShapes_data();
+    void replyShapes();
+    void fillRemoval_data();
+    void fillRemoval();
+    void ringModeKeepsOptionsForOtherValues();
+    void lastStep_data();
+    void lastStep();
+    void malformedLastReplyAsksForIndexZero();
+    void leftoverFromAStalledReadIsAskedAgain();
+    void noiseWithoutTerminatorIsBounded();
+    void longChunksAreHandledWhole();
+    void nestedChunkWaitsForTheOneBeingHandled();
+};
+
+void ReceiveEngineTest::resetNoticeLocksAndOpensTheResetWindow() {
+    Link link;
+    link.engine.ProcessInput(bytes({'x', 0xA4, 'y'}));
+    QCOMPARE(link.view.status, QString(" RESET "));
+    QCOMPARE(link.state.resetSeen, qint16(-1));
+    QCOMPARE(link.state.programMode, qint16(0));
+    QVERIFY(link.view.timerEnabled.at(ModuleTimer::Timer2));
+    for (Field field : kProgramModeFields)
+        QVERIFY(!link.view.fieldEnabled.at(field));
+    QVERIFY(!link.view.buttonEnabled.at(Button::Read));
+    QVERIFY(!link.view.buttonEnabled.at(Button::Write));
+    QVERIFY(!link.view.buttonEnabled.at(Button::Active));
+    QVERIFY(link.view.buttonEnabled.at(Button::Program));
+    QVERIFY(link.engine.rxBuffer().isEmpty());
+    QVERIFY(link.view.sent.isEmpty());
+}
+
+void ReceiveEngineTest::confirmationInsideTheWindowEntersProgramMode() {
+    Link link;
+    link.engine.ProcessInput(bytes({0xA4}));
+    link.engine.ProcessInput(bytes({'z', 0xC2, 'z'}));
+    QCOMPARE(link.view.status, QString(" Program mode "));
+    QCOMPARE(link.state.programMode, qint16(-1));
+    for (Field field : kProgramModeFields)
+        QVERIFY(link.view.fieldEnabled.at(field));
+    QVERIFY(link.view.buttonEnabled.at(Button::Read));
+    QVERIFY(link.view.buttonEnabled.at(Button::Active));
+    QVERIFY(!link.view.buttonEnabled.at(Button::Program));
+    QVERIFY(link.engine.rxBuffer().isEmpty()); // the confirming chunk is dropped whole
+}
+
+void ReceiveEngineTest::dataWhileNotAnnouncedIsADeviceError() {
+    Link link;
+    link.engine.ProcessInput(bytes({0xA4}));
+    resetWindowTick(link.state); // "Program" clicked too late: the window has closed
+    link.engine.ProcessInput(bytes({0xC2}));
+    QCOMPARE(link.view.status, QString(" Device ERROR !"));
+    QCOMPARE(link.state.programMode, qint16(0));
+    QVERIFY(!link.view.buttonEnabled.at(Button::Program));
+    link.engine.ProcessInput("R\x05#\r");
+    QVERIFY(link.engine.rxBuffer().isEmpty());
+    QVERIFY(link.view.sent.isEmpty());
+}
+
+void ReceiveEngineTest::fullReadFillsEveryControlAndAsksForEachNextBlock_data() {
+    QTest::addColumn<int>("piece");
+    QTest::newRow("whole replies") << 0;
+    QTest::newRow("one byte at a time") << 1;
+    QTest::newRow("three bytes at a time") << 3;
+}
+
+void ReceiveEngineTest::fullReadFillsEveryControlAndAsksForEachNextBlock() {
+    QFETCH(int, piece);
+    Link link;
+    link.enterProgramMode();
+    readCommand(link.state, link.view);
+    readRequestTick(link.state, link.view);
+    QCOMPARE(link.view.sent.takeFirst(), bytes({0xD2, 0x31}));
+    const auto replies = moduleReplies();
+    for (int k = 1; k <= 21; ++k) {
+        const QByteArray& reply = replies[k - 1];
+        link.feedInPieces(reply, piece > 0 ? piece : int(reply.size()));
+        if (k < 21) {
+            QCOMPARE(link.view.sent.size(), 1);
+            QCOMPARE(link.view.sent.takeFirst(), bytes({0xD2, 0x30 + k + 1}));
+            QCOMPARE(link.state.readStep, qint16(k + 1));
+            QCOMPARE(link.view.status, QString(" Program mode "));
+        }
+        QCOMPARE(link.view.progressHistory.value(link.view.progressHistory.size() - (k < 21 ? 1 : 2)), k);
+    }
+    QVERIFY(link.view.sent.isEmpty());
+    QCOMPARE(link.state.readStep, qint16(0));
+    QCOMPARE(link.view.progress, 0);
+    QCOMPARE(link.state.ringModeValue, qint16(0));
+    QCOMPARE(link.state.outputReverseValue, qint16(1));
+    QVERIFY(link.engine.rxBuffer().isEmpty());
+    QVERIFY(!link.view.timerEnabled.at(ModuleTimer::Timer1));
+    expectModuleValues(link.view);
+}
+
+void ReceiveEngineTest::leadingMarkIsRemovedOncePerChunk() {
+    Link link;
+    link.enterProgramMode();
+    link.startReadAt(4);
+    link.engine.ProcessInput("&R");
+    link.engine.ProcessInput(bytes({30, '#', '\r'}));
+    QCOMPARE(link.view.texts.at(Field::Test), QString("30"));
+    QCOMPARE(link.view.sent, QList<QByteArray>{bytes({0xD2, 0x35})});
+
+    // A body that itself begins with "&" loses that character and is asked for again.
+    link.startReadAt(4);
+    link.engine.ProcessInput(bytes({'&', 7, '#', '\r'}));
+    QCOMPARE(link.view.texts.at(Field::Test), QString("30"));
+    QVERIFY(link.view.sent.isEmpty());
+    QVERIFY(link.view.timerEnabled.at(ModuleTimer::Timer1));
+}
+
+void ReceiveEngineTest::acknowledgementRule_data() {
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QByteArray>("chunk");
+    QTest::addColumn<bool>("decoded");
+    QTest::newRow("value 33 at position 2 is data") << 4 << QByteArray("R!#\r") << true;
+    QTest::newRow("count 33 at position 2 is data")
+        << 16 << QByteArray("R!") + QByteArray(33, 'a') + "#\r" << true;
+    QTest::newRow("at position 1 only empties the buffer") << 4 << QByteArray("!") << false;
+    QTest::newRow("inside a counted text stalls the read") << 16
+                                                           << QByteArray("R\x03"
+                                                                         "a!b#\r")
+                                                           << false;
+}
+
+void ReceiveEngineTest::acknowledgementRule() {
+    QFETCH(int, step);
+    QFETCH(QByteArray, chunk);
+    QFETCH(bool, decoded);
+    Link link;
+    link.enterProgramMode();
+    link.startReadAt(step);
+    link.engine.ProcessInput(chunk);
+    QVERIFY(link.engine.rxBuffer().isEmpty());
+    QCOMPARE(link.state.writeStep, qint16(0));
+    QCOMPARE(link.state.readStep, qint16(decoded ? step + 1 : step));
+    QCOMPARE(link.view.sent.size(), decoded ? 1 : 0);
+    if (!decoded) QVERIFY(!link.view.timerEnabled.count(ModuleTimer::Timer1));
+    if (decoded && step == 4) QCOMPARE(link.view.texts.at(Field::Test), QString("33"));
+    if (decoded && step == 16) QCOMPARE(link.view.texts.at(Field::APN), QString(33, 'a'));
+}
+
+void ReceiveEngineTest::lastAcknowledgementEndsTheWriteAndReadsBack() {
+    Link link;
+    link.enterProgramMode();
+    link.state.writeStep = 5;
+    link.engine.ProcessInput("!");
+    QCOMPARE(link.state.writeStep, qint16(5)); // an intermediate acknowledgement changes nothing
+
+    link.state.writeStep = 22;
+    link.view.timerEnabled[ModuleTimer::Timer3] = true;
+    link.view.setProgress(21);
+    link.engine.ProcessInput("!");
+    QCOMPARE(link.state.writeStep, qint16(0));
+    QVERIFY(!link.view.timerEnabled.at(ModuleTimer::Timer3));
+    QCOMPARE(link.view.progress, 0);
+    // The read-back has started as "Read par." starts it.
+    QCOMPARE(link.view.status, QString(" Read... "));
+    QCOMPARE(link.state.readStep, qint16(1));
+    QVERIFY(link.view.timerEnabled.at(ModuleTimer::Timer1));
+    QCOMPARE(link.view.texts.at(Field::Obj), QString());
+    QCOMPARE(link.view.operatorCleared, 1);
+}
+
+void ReceiveEngineTest::resetNoticeInsideAReplyStillDecodesIt() {
+    Link link;
+    link.enterProgramMode();
+    link.startReadAt(6);
+    link.engine.ProcessInput(bytes({'R', 0xA4, '#', '\r'}));
+    QCOMPARE(link.view.statusHistory.first(), QString(" RESET "));
+    QCOMPARE(link.view.texts.at(Field::Rele), QString("164"));
+    QCOMPARE(link.view.sent, QList<QByteArray>{bytes({0xD2, 0x37})});
+    QVERIFY(link.view.buttonEnabled.at(Button::Program));
+    QVERIFY(!link.view.fieldEnabled.at(Field::Rele)); // the read goes on with the controls locked
+    QVERIFY(link.view.timerEnabled.at(ModuleTimer::Timer2));
+}
+
+void ReceiveEngineTest::confirmationByteInsideTheWindowDropsTheChunk() {
+    Link link;
+    link.enterProgramMode();
+    link.startReadAt(7);
+    link.engine.ProcessInput(bytes({0xA4}));
+    link.engine.ProcessInput(bytes({'R', 0xC2, '#', '\r'}));
+    QCOMPARE(link.view.texts.at(Field::OPsense), QString("2"));
+    QVERIFY(link.view.sent.isEmpty()); // the read stalls
+    QCOMPARE(link.state.readStep, qint16(7));
+}
+
+void ReceiveEngineTest::replyShapes_data() {
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QByteArray>("chunk");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<Field>("field");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("byte reply") << 8 << bytes({'R', 25, '#', '\r'}) << true << Field::CLsense << "25";
+    QTest::newRow("value 255") << 8 << bytes({'R', 255, '#', '\r'}) << true << Field::CLsense << "255";
+    QTest::newRow("value '#'") << 8 << QByteArray("R##\r") << true << Field::CLsense << "35";
+    QTest::newRow("byte reply too long")
+        << 8 << bytes({'R', 2, 2, '#', '\r'}) << false << Field::CLsense << "2";
+    QTest::newRow("byte reply then the next one's start")
+        << 8 << bytes({'R', 9, '#', '\r', 'R', 9}) << false << Field::CLsense << "2";
+    QTest::newRow("two byte replies")
+        << 9 << bytes({'R', 3, '#', '\r', 'R', 4, '#', '\r'}) << false << Field::ALsense << "2";
+    QTest::newRow("identity") << 3 << QByteArray("R718000#\r") << true << Field::Obj << "8000";
+    QTest::newRow("identity short") << 3 << QByteArray("R71800#\r") << false << Field::Obj << "0001";
+    QTest::newRow("counted text") << 17
+                                  << QByteArray("R\x03"
+                                                "abc#\r")
+                                  << true << Field::APNun << "abc";
+    QTest::newRow("counted text with surplus in front") << 17
+                                                        << QByteArray("R\x03"
+                                                                      "zzabc#\r")
+                                                        << true << Field::APNun << "abc";
+    QTest::newRow("counted text shorter than its count") << 17
+                                                         << QByteArray("R\x05"
+                                                                       "abc#\r")
+                                                         << false << Field::APNun << "";
+    QTest::newRow("two counted replies: the second's text") << 17
+                                                            << QByteArray("R\x03"
+                                                                          "abc#\rR\x03"
+                                                                          "xyz#\r")
+                                                            << true << Field::APNun << "xyz";
+    QTest::newRow("two counted replies: the first one's count") << 17
+                                                                << QByteArray("R\x02"
+                                                                              "ab#\rR\x03"
+                                                                              "xyz#\r")
+                                                                << true << Field::APNun << "yz";
+    QTest::newRow("empty text") << 18 << QByteArray("R\x00#\r", 4) << true << Field::APNps << "";
+    QTest::newRow("bytes 128-255 as characters") << 16 << bytes({'R', 3, 0xE9, 0xFF, 0x80, '#', '\r'}) << true
+                                                 << Field::APN << QString::fromLatin1("\xE9\xFF\x80");
+}
+
+void ReceiveEngineTest::replyShapes() {
+    QFETCH(int, step);
+    QFETCH(QByteArray, chunk);
+    QFETCH(bool, accepted);
+    QFETCH(Field, field);
+    QFETCH(QString, expected);
+    Link link;
+    link.enterProgramMode();
+    link.startReadAt(step);
+    link.engine.ProcessInput(chunk);
+    QCOMPARE(link.view.texts.at(field), expected);
+    QCOMPARE(link.view.progress, step);
+    QVERIFY(link.engine.rxBuffer().isEmpty());
+    if (accepted) {
+        QCOMPARE(link.view.sent, QList<QByteArray>{bytes({0xD2, 0x30 + step + 1})});
+        QCOMPARE(link.state.readStep, qint16(step + 1));
+    } else {
+        QVERIFY(link.view.sent.isEmpty());
+        QCOMPARE(link.state.readStep, qint16(step));
+        QVERIFY(link.view.timerEnabled.at(ModuleTimer::Timer1));
+        readRequestTick(link.state, link.view); // the same block is asked for again
+        QCOMPARE(link.view.sent, QList<QByteArray>{bytes({0xD2, 0x30 + step})});
+    }
+}
+
+void ReceiveEngineTest::fillRemoval_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("digits then F") << QByteArray("12345F") << "12345";
+    QTest::newRow("only F") << QByteArray("FFFFFF") << "FFFFF";
+    QTest::newRow("digits only") << QByteArray("12345") << "12345";
+    QTest::newRow("F in the middle drops the last character") << QByteArray("12F45") << "12F4";
+}
+
+void ReceiveEngineTest::fillRemoval() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, expected);
+    for (int step : {1, 2, 13, 14}) {
+        Link link;
+        link.enterProgramMode();
+        link.startReadAt(step);
+        link.engine.ProcessInput("R" + QByteArray(1, char(text.size())) + text + "#\r");
+        const Field field = block(step).field.value();
+        QCOMPARE(link.view.texts.at(field), expected);
+    }
+    // The GPRS texts are taken as they are.
+    Link link;
+    link.enterProgramMode();
+    link.startReadAt(16);
+    link.engine.ProcessInput("R" + QByteArray(1, char(text.size())) + text + "#\r");
+    QCOMPARE(link.view.texts.at(Field::APN), QString::fromLatin1(text));
+}
+
+void ReceiveEngineTest::ringModeKeepsOptionsForOtherValues() {
+    Link link;
+    link.enterProgramMode();
+    link.startReadAt(20);
+    link.engine.ProcessInput(bytes({'R', 2, '#', '\r'}));
+    QCOMPARE(link.state.ringModeValue, qint16(2));
+    QCOMPARE(link.view.options, (std::array<bool, 2>{true, false}));
+    QCOMPARE(link.view.sent, QList<QByteArray>{bytes({0xD2, 0x45})});
+    link.startReadAt(20);
+    link.engine.ProcessInput(bytes({'R', 0, '#', '\r'}));
+    QCOMPARE(link.view.options, (std::array<bool, 2>{false, true}));
+    link.startReadAt(20);
+    link.engine.ProcessInput(bytes({'R', 1, '#', '\r'}));
+    QCOMPARE(link.view.options, (std::array<bool, 2>{true, false}));
+}
+
+void ReceiveEngineTest::lastStep_data() {
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("0") << 0 << false;
+    QTest::newRow("1") << 1 << true;
+    QTest::newRow("2") << 2 << false;
+}
+
+void ReceiveEngineTest::lastStep() {
+    QFETCH(int, value);
+    QFETCH(bool, ticked);
+    Link link;
+    link.enterProgramMode();
+    link.view.check10 = true;
+    link.view.check10Shaded = true;
+    link.startReadAt(21);
+    link.engine.ProcessInput(bytes({'R', value, '#', '\r'}));
+    QCOMPARE(link.view.check10, ticked);
+    QVERIFY(!link.view.check10Shaded);
+    QCOMPARE(link.state.outputReverseValue, qint16(value));
+    QCOMPARE(link.state.readStep, qint16(0));
+    QCOMPARE(link.view.status, QString(" Program mode "));
+    QCOMPARE(link.view.progressHistory, (QList<int>{21, 0}));
+    QVERIFY(link.view.sent.isEmpty());
+}
+
+void ReceiveEngineTest::malformedLastReplyAsksForIndexZero() {
+    Link link;
+    link.enterProgramMode();
+    link.view.check10 = true;
+    link.startReadAt(21);
+    link.engine.ProcessInput(bytes({'R', 1, 1, '#', '\r'}));
+    QVERIFY(!link.view.check10);
+    QVERIFY(link.view.check10Shaded);
+    QCOMPARE(link.state.readStep, qint16(0));
+    QCOMPARE(link.state.outputReverseValue, qint16(0));
+    QVERIFY(link.view.timerEnabled.at(ModuleTimer::Timer1));
+    readRequestTick(link.state, link.view);
+    QCOMPARE(link.view.sent, QList<QByteArray>{bytes({0xD2, 0x30})});
+    // Whatever answers index 0 sets the bar to 0 and runs no step.
+    link.engine.ProcessInput(bytes({'R', 1, '#', '\r'}));
+    QCOMPARE(link.view.progress, 0);
+    QVERIFY(!link.view.check10);
+    QCOMPARE(link.view.sent.size(), 1);
+}
+
+void ReceiveEngineTest::leftoverFromAStalledReadIsAskedAgain() {
+    Link link;
+    link.enterProgramMode();
+    link.startReadAt(4);
+    link.engine.ProcessInput("R"); // the rest of this reply never comes
+    readCommand(link.state, link.view);
+    readRequestTick(link.state, link.view);
+    link.view.sent.clear();
+    link.engine.ProcessInput("R\x0c"
+                             "359888123456#\r");
+    QVERIFY(link.view.sent.isEmpty());
+    QVERIFY(link.view.timerEnabled.at(ModuleTimer::Timer1));
+    readRequestTick(link.state, link.view);
+    link.engine.ProcessInput("R\x0c"
+                             "359888123456#\r");
+    QCOMPARE(link.view.texts.at(Field::GSMnum), QString("359888123456"));
+}
+
+void ReceiveEngineTest::noiseWithoutTerminatorIsBounded() {
+    Link link;
+    link.enterProgramMode();
+    link.startReadAt(9);
+    const QByteArray noise(1000, 'x');
+    for (int i = 0; i < 20; ++i) {
+        link.engine.ProcessInput(noise);
+        QVERIFY(link.engine.rxBuffer().size() <= ReceiveEngine::kBufferBound);
+    }
+    QVERIFY(link.view.timerEnabled.at(ModuleTimer::Timer1)); // asked for again
+    QCOMPARE(link.state.readStep, qint16(9));
+    readRequestTick(link.state, link.view);
+    link.engine.ProcessInput(bytes({'R', 42, '#', '\r'}));
+    QCOMPARE(link.view.texts.at(Field::ALsense), QString("42"));
+
+    // With no read running, noise is dropped and nothing is asked for.
+    Link idle;
+    idle.enterProgramMode();
+    idle.engine.ProcessInput(QByteArray(ReceiveEngine::kBufferBound + 1, 'x'));
+    QVERIFY(idle.engine.rxBuffer().isEmpty());
+    QVERIFY(!idle.view.timerEnabled.count(ModuleTimer::Timer1));
+}
+
+void ReceiveEngineTest::longChunksAreHandledWhole() {
+    // Far past 32767 characters, the terminator is still found and the count read.
+    Link link;
+    link.enterProgramMode();
+    link.startReadAt(16);
+    const QByteArray chunk = "R" + QByteArray(1, char(4)) + QByteArray(40000, 'x') + "long" + "#\r";
+    link.engine.ProcessInput(chunk);
+    QCOMPARE(link.view.texts.at(Field::APN), QString("long"));
+    QCOMPARE(link.view.sent, QList<QByteArray>{bytes({0xD2, 0x41})});
+}
+
+namespace {
+// A window that, while the engine is busy, delivers another chunk (as a modal box
+// would let the event loop do).
+class ReenteringView : public FakeView {
+public:
+    ReceiveEngine* engine = nullptr;
+    QByteArray nested;
+    void setStatus(const QString& caption) override {
+        FakeView::setStatus(caption);
+        if (!nested.isEmpty()) engine->ProcessInput(std::exchange(nested, QByteArray()));
+    }
+};
+} // namespace
+
+void ReceiveEngineTest::nestedChunkWaitsForTheOneBeingHandled() {
+    LinkState state;
+    ReenteringView view;
+    ReceiveEngine engine(state, view);
+    view.engine = &engine;
+    engine.ProcessInput(bytes({0xA4}));
+    engine.ProcessInput(bytes({0xC2}));
+    resetWindowTick(state);
+    state.readStep = 4;
+    // The status is set while the first reply is decoded; the nested chunk (the next
+    // reply) must not touch the buffer until that is done.
+    view.nested = bytes({'R', 0x01, 0x02, '#', '\r'});
+    engine.ProcessInput(bytes({'R', 66, '#', '\r'}));
+    QCOMPARE(view.texts.at(Field::Test), QString("66"));
+    QVERIFY(view.check9[0]);
+    QVERIFY(!view.check9[6]);
+    QVERIFY(view.check8[1]);
+    QCOMPARE(view.sent, (QList<QByteArray>{bytes({0xD2, 0x35}), bytes({0xD2, 0x36})}));
+    QVERIFY(engine.rxBuffer().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(ReceiveEngineTest)
+#include "tst_receive_engine.moc"

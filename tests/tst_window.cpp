@@ -1,0 +1,465 @@
+#include "model/Fields.h"
+#include "serial/SerialPort.h"
+#include "support/ModalBoxes.h"
+#include "support/Pty.h"
+#include "support/WindowDriver.h"
+#include "ui/WindowTimer.h"
+#include "ui/frmTerminal.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using namespace zuvori;
+using namespace zuvori::test;
+
+namespace {
+// A window on its own port, whose COM numbers lead wherever the test links them.
+struct Fixture {
+    QTemporaryDir links;
+    SerialPort port{links.path()};
+    std::unique_ptr<frmTerminal> window;
+
+    explicit Fixture(int designPort = 1) {
+        port.setPortNumber(designPort);
+        window = std::make_unique<frmTerminal>(port);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get())) qWarning("window not exposed");
+    }
+    template <typename T> T* control(const char* name) const {
+        T* found = window->findChild<T*>(QString::fromLatin1(name));
+        if (!found) qFatal("no control %s", name);
+        return found;
+    }
+    QLineEdit* field(Field f) const { return control<QLineEdit>(fieldInfo(f).objectName); }
+    void linkCom(int n, const QString& target) const {
+        QFile::link(target, links.filePath(QString("com%1").arg(n)));
+    }
+    QWidget* lampInFront() const {
+        auto* green = control<QWidget>("imgConnected2");
+        return green->parentWidget()->childAt(green->geometry().topLeft() + QPoint(3, 3));
+    }
+    QString tooltip(const char* name) const { return control<QWidget>(name)->toolTip(); }
+    // The module announces itself and confirms program mode.
+    void enterProgramMode() const {
+        window->ProcessInput(QByteArray(1, char(0xA4)));
+        window->ProcessInput(QByteArray(1, char(0xC2)));
+        emit control<WindowTimer>("Timer2")->tick();
+    }
+};
+} // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startupState();
+    void designDefaults_data();
+    void designDefaults();
+    void startupSelectsTheDesignPort_data();
+    void startupSelectsTheDesignPort();
+    void typingStopsAtTheMaximum_data();
+    void typingStopsAtTheMaximum();
+    void programTextIsKeptWhole();
+    void windowKeepsItsSize();
+    void operatorPresets();
+    void serverCountRule_data();
+    void serverCountRule();
+    void serverCountFromARead_data();
+    void serverCountFromARead();
+    void openingAMissingPortShowsOneBox();
+    void openAndCloseAPort();
+    void lampClicks();
+    void farEndVanishingClosesThePort();
+    void timerEnabledAgainKeepsItsPhase();
+};
+
+void WindowTest::startupState() {
+    Fixture f;
+    QCOMPARE(f.window->windowTitle(), QString("ZUvori for GSM-R5K9 - ver.3.6.19"));
+    auto* list = f.control<QComboBox>("cmbPort2");
+    QCOMPARE(list->count(), 16);
+    for (int i = 0; i < 16; ++i) {
+        QCOMPARE(list->itemText(i), QString("COM %1").arg(i + 1));
+        QCOMPARE(list->itemData(i).toInt(), i + 1);
+    }
+    QCOMPARE(list->currentIndex(), 0);
+    QVERIFY(list->isEnabled());
+    QCOMPARE(f.port.portNumber(), 1);
+    QCOMPARE(f.lampInFront()->objectName(), QString("imgNotConnected2"));
+    QCOMPARE(f.tooltip("Command2"), QString("OPEN COM Port"));
+    for (Field field : kProgramModeFields)
+        QVERIFY2(!f.field(field)->isEnabled(), fieldInfo(field).objectName);
+    for (const char* name : {"Command1", "Command3", "Command4", "Command5", "Command6"})
+        QVERIFY2(!f.control<QPushButton>(name)->isEnabled(), name);
+    for (Field field : {Field::SRV, Field::APN, Field::APNun, Field::APNps})
+        QVERIFY(f.field(field)->isEnabled());
+    const LinkState& s = f.window->linkState();
+    QCOMPARE(QList<int>({s.resetSeen, s.programMode, s.readDelay, s.readStep, s.writeStep}),
+             QList<int>({0, 0, 0, 0, 0}));
+    QCOMPARE(f.control<QProgressBar>("ProgressBar1")->value(), 0);
+    QCOMPARE(f.control<QProgressBar>("ProgressBar1")->maximum(), 21);
+    QCOMPARE(f.control<QLabel>("labStat")->text(), QString(" ? ? ? ? ? ? ? ? ?"));
+    QCOMPARE(f.field(Field::APN)->text(), QString("inet-gprs.mtel.bg"));
+    QCOMPARE(f.field(Field::APNps)->echoMode(), QLineEdit::Password);
+    for (const char* timer : {"Timer1", "Timer2", "Timer3"})
+        QVERIFY(!f.control<WindowTimer>(timer)->isEnabled());
+    QCOMPARE(f.control<WindowTimer>("Timer2")->interval(), 2000);
+    QVERIFY(!f.control<QPushButton>("Command1")->isVisible());
+    QCOMPARE(f.control<QLabel>("Label6")->buddy(), f.field(Field::GSMnum));
+}
+
+void WindowTest::designDefaults_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("enabled");
+    for (const auto& info : allFields())
+        if (info.field != Field::APN) // start-up fills it from the first preset
+            QTest::newRow(info.objectName)
+                << info.objectName << info.defaultText
+                << (info.field == Field::SRV || info.field == Field::APNun || info.field == Field::APNps);
+    for (int n = 1; n <= 4; ++n) {
+        QTest::newRow(qPrintable(QString("txtIP_%1").arg(n)))
+            << QString("txtIP_%1").arg(n) << "000.000.000.000" << false;
+        QTest::newRow(qPrintable(QString("txtPort_%1").arg(n)))
+            << QString("txtPort_%1").arg(n) << "00000" << false;
+    }
+    QTest::newRow("txSource") << "txSource"
+                              << "1" << false;
+}
+
+void WindowTest::designDefaults() {
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(bool, enabled);
+    Fixture f;
+    auto* edit = f.window->findChild<QLineEdit*>(name);
+    QVERIFY(edit);
+    QCOMPARE(edit->text(), text);
+    QCOMPARE(edit->isEnabled(), enabled);
+    // Check boxes and options as designed, and never locked.
+    const QStringList ticked = {"Check8_1", "Check9_6", "Check9_7"};
+    for (auto* box : f.window->findChildren<QCheckBox*>()) {
+        QCOMPARE(box->isChecked(), ticked.contains(box->objectName()));
+        QVERIFY(box->isEnabled());
+    }
+    QVERIFY(f.control<QRadioButton>("Option1_0")->isChecked());
+    QVERIFY(!f.control<QRadioButton>("Option1_1")->isChecked());
+}
+
+void WindowTest::startupSelectsTheDesignPort_data() {
+    QTest::addColumn<int>("designPort");
+    QTest::addColumn<int>("index");
+    QTest::newRow("1") << 1 << 0;
+    QTest::newRow("16") << 16 << 15;
+    QTest::newRow("outside the list: nothing selected") << 17 << -1;
+}
+
+void WindowTest::startupSelectsTheDesignPort() {
+    QFETCH(int, designPort);
+    QFETCH(int, index);
+    Fixture f(designPort);
+    auto* list = f.control<QComboBox>("cmbPort2");
+    if (index >= 0)
+        QCOMPARE(list->currentIndex(), index);
+    else
+        QCOMPARE(list->currentText(), QString("COM 1")); // a combo box always shows an entry
+    QCOMPARE(f.port.portNumber(), designPort);
+    QCOMPARE(f.field(Field::APN)->text(), QString("inet-gprs.mtel.bg")); // later steps still ran
+}
+
+void WindowTest::typingStopsAtTheMaximum_data() {
+    QTest::addColumn<int>("fieldIndex");
+    QTest::addColumn<int>("maximum");
+    for (const auto& info : allFields())
+        QTest::newRow(info.objectName) << int(info.field) << info.maxLength;
+}
+
+void WindowTest::typingStopsAtTheMaximum() {
+    QFETCH(int, fieldIndex);
+    QFETCH(int, maximum);
+    Fixture f;
+    const Field field = Field(fieldIndex);
+    f.window->setFieldEnabled(field, true);
+    QLineEdit* edit = f.field(field);
+    // Digits every box takes as they are (the server count rewrites values above 4).
+    typeOver(edit, QString(40, QChar('1')));
+    QCOMPARE(edit->text(), QString(maximum, QChar('1')));
+    // A paste keeps what fits.
+    QApplication::clipboard()->setText(QString(40, QChar('2')));
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), QString(maximum, QChar('2')));
+}
+
+void WindowTest::programTextIsKeptWhole() {
+    Fixture f;
+    const QString longer(40, QChar('9'));
+    f.window->setText(Field::Sys, longer);
+    f.window->setText(Field::APN, longer);
+    QCOMPARE(f.field(Field::Sys)->text(), longer);
+    QCOMPARE(f.field(Field::APN)->text(), longer);
+    // A box already holding more takes nothing further, but can be shortened.
+    f.window->setFieldEnabled(Field::Sys, true);
+    QLineEdit* sys = f.field(Field::Sys);
+    sys->setFocus();
+    sys->end(false);
+    QTest::keyClick(sys, Qt::Key_1);
+    QCOMPARE(sys->text(), longer);
+    QTest::keyClick(sys, Qt::Key_Backspace);
+    QCOMPARE(sys->text().size(), 39);
+}
+
+void WindowTest::windowKeepsItsSize() {
+    Fixture f;
+    const QSize designed = f.window->size();
+    QCOMPARE(designed, QSize(357, 264)); // 5355 x 3960 twips
+    for (QSize attempt : {QSize(800, 600), QSize(200, 100), QSize(357, 500), QSize(500, 264)}) {
+        f.window->resize(attempt);
+        QTest::qWait(1);
+        QCOMPARE(f.window->size(), designed);
+    }
+}
+
+void WindowTest::operatorPresets() {
+    Fixture f;
+    auto* list = f.control<QComboBox>("Combo1");
+    f.field(Field::APNun)->setText("someone");
+    f.field(Field::APNps)->setText("else");
+    pick(list, 2);
+    QCOMPARE(f.field(Field::APN)->text(), QString("internet.vivacom.bg"));
+    QCOMPARE(f.field(Field::APNun)->text(), QString("tolvema"));
+    QCOMPARE(f.field(Field::APNps)->text(), QString("tolvema"));
+    pick(list, 1);
+    QCOMPARE(f.field(Field::APN)->text(), QString("internet.mvjjde.bg"));
+    QCOMPARE(f.field(Field::APNun)->text(), QString("mvjjde"));
+    QCOMPARE(f.field(Field::APNps)->text(), QString());
+    pick(list, 0);
+    QCOMPARE(f.field(Field::APN)->text().size(), 17);
+    QCOMPARE(f.field(Field::APNun)->text(), QString());
+
+    // After "Read par." has blanked the list, picking the same entry again fills again.
+    f.enterProgramMode();
+    f.field(Field::APN)->setText("edited");
+    click(f.control<QPushButton>("Command3"));
+    QCOMPARE(list->currentText(), QString());
+    QCOMPARE(f.field(Field::APN)->text(), QString("edited"));
+    pick(list, 0);
+    QCOMPARE(f.field(Field::APN)->text(), QString("inet-gprs.mtel.bg"));
+}
+
+void WindowTest::serverCountRule_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("gprsBefore");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("gprsAfter");
+    QTest::newRow("0") << "0" << true << "0" << false;
+    QTest::newRow("7 becomes 0") << "7" << true << "0" << false;
+    QTest::newRow("9 becomes 0") << "9" << true << "0" << false;
+    QTest::newRow("3 keeps ticked") << "3" << true << "3" << true;
+    QTest::newRow("3 never ticks") << "3" << false << "3" << false;
+    QTest::newRow("4") << "4" << true << "4" << true;
+    QTest::newRow("empty") << "" << true << "" << true;
+    QTest::newRow("letter") << "a" << true << "a" << true;
+}
+
+void WindowTest::serverCountRule() {
+    QFETCH(QString, typed);
+    QFETCH(bool, gprsBefore);
+    QFETCH(QString, shown);
+    QFETCH(bool, gprsAfter);
+    Fixture f;
+    auto* gprs = f.control<QCheckBox>("Check8_1");
+    gprs->setChecked(gprsBefore);
+    QSignalSpy changes(f.field(Field::SRV), &QLineEdit::textChanged);
+    typeOver(f.field(Field::SRV), typed);
+    QCOMPARE(f.field(Field::SRV)->text(), shown);
+    QCOMPARE(gprs->isChecked(), gprsAfter);
+    // A value rewritten to "0" changes the text once more; that nested run settles.
+    int zeros = 0;
+    for (const auto& change : changes)
+        zeros += change.first().toString() == "0";
+    QCOMPARE(zeros, shown == "0" ? 1 : 0);
+}
+
+void WindowTest::serverCountFromARead_data() {
+    QTest::addColumn<QString>("shownBefore");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("shownAfter");
+    QTest::addColumn<bool>("gprsAfter");
+    QTest::newRow("7 from the module") << "4" << 7 << "0" << false;
+    QTest::newRow("0 from the module") << "4" << 0 << "0" << false;
+    QTest::newRow("3 from the module") << "4" << 3 << "3" << true;
+    // The text does not change, so the rule does not run: the module's GPRS bit stays.
+    QTest::newRow("0 already shown") << "0" << 0 << "0" << true;
+}
+
+void WindowTest::serverCountFromARead() {
+    QFETCH(QString, shownBefore);
+    QFETCH(int, count);
+    QFETCH(QString, shownAfter);
+    QFETCH(bool, gprsAfter);
+    Fixture f;
+    f.field(Field::SRV)->setText(shownBefore);
+    f.control<QCheckBox>("Check8_1")->setChecked(false);
+    f.enterProgramMode();
+    click(f.control<QPushButton>("Command3"));
+    // Blocks 1 to 15 as a module sends them; block 5 ticks the GPRS box.
+    const QList<QByteArray> replies = {"R\x03"
+                                       "359#\r",
+                                       "R\x03"
+                                       "359#\r",
+                                       "R110001#\r",
+                                       QByteArray("R\x02#\r"),
+                                       QByteArray("R\xC0\x02#\r"),
+                                       QByteArray("R\x00#\r", 4),
+                                       "R\x02#\r",
+                                       "R\x02#\r",
+                                       "R\x02#\r",
+                                       "R\x02#\r",
+                                       "R\x05#\r",
+                                       "R\x05#\r",
+                                       "R\x03"
+                                       "359#\r",
+                                       "R\x03"
+                                       "359#\r"};
+    for (const QByteArray& reply : replies)
+        f.window->ProcessInput(reply);
+    QCOMPARE(f.window->linkState().readStep, qint16(15));
+    QVERIFY(f.control<QCheckBox>("Check8_1")->isChecked());
+    f.window->ProcessInput(QByteArray("R") + char(count) + "#\r");
+    QCOMPARE(f.field(Field::SRV)->text(), shownAfter);
+    QCOMPARE(f.control<QCheckBox>("Check8_1")->isChecked(), gprsAfter);
+    QCOMPARE(f.window->linkState().readStep, qint16(16));
+}
+
+void WindowTest::openingAMissingPortShowsOneBox() {
+    Fixture f;
+    f.linkCom(3, "/dev/zuvori-no-such-device");
+    pick(f.control<QComboBox>("cmbPort2"), 2);
+    QCOMPARE(f.port.portNumber(), 3);
+    ModalBoxes boxes;
+    click(f.control<QPushButton>("Command2"));
+    QTest::qWait(20);
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts.first().contains("COM 3"), qPrintable(boxes.texts.first()));
+    QVERIFY2(boxes.texts.first().contains("zuvori-no-such-device"), qPrintable(boxes.texts.first()));
+    QCOMPARE(boxes.titles.first(), QString("ZUvori for GSM-R5K9"));
+    QVERIFY(!f.port.isOpen());
+    QCOMPARE(f.lampInFront()->objectName(), QString("imgNotConnected2"));
+    QVERIFY(f.control<QComboBox>("cmbPort2")->isEnabled());
+    QCOMPARE(f.control<QComboBox>("cmbPort2")->currentIndex(), 2);
+    QCOMPARE(f.tooltip("Command2"), QString("OPEN COM Port"));
+    QCOMPARE(f.port.portNumber(), 3);
+}
+
+void WindowTest::openAndCloseAPort() {
+    Fixture f;
+    Pty pty;
+    QVERIFY(pty.isValid());
+    f.linkCom(3, pty.devicePath());
+    auto* list = f.control<QComboBox>("cmbPort2");
+    pick(list, 2);
+    ModalBoxes boxes;
+    click(f.control<QPushButton>("Command2"));
+    QVERIFY(f.port.isOpen());
+    QCOMPARE(f.lampInFront()->objectName(), QString("imgConnected2"));
+    QVERIFY(!list->isEnabled());
+    QCOMPARE(list->currentText(), QString("COM 3"));
+    QCOMPARE(f.tooltip("Command2"), QString("CLOSE COM Port"));
+    QCOMPARE(f.control<QPushButton>("Command2")->text(), QString("RS"));
+
+    // A selection arriving while open changes nothing.
+    list->setCurrentIndex(5);
+    emit list->activated(5);
+    QCOMPARE(f.port.portNumber(), 3);
+
+    click(f.control<QPushButton>("Command2"));
+    QVERIFY(!f.port.isOpen());
+    QCOMPARE(f.lampInFront()->objectName(), QString("imgNotConnected2"));
+    QVERIFY(list->isEnabled());
+    QCOMPARE(list->currentText(), QString("COM 3")); // re-selected from the port number
+    QCOMPARE(f.tooltip("Command2"), QString("OPEN COM Port"));
+    QTest::qWait(20);
+    QVERIFY(boxes.texts.isEmpty());
+    QCOMPARE(pty.readAvailable(), QByteArray()); // opening and closing send nothing
+}
+
+void WindowTest::lampClicks() {
+    Fixture f;
+    Pty pty;
+    f.linkCom(1, pty.devicePath());
+    auto* green = f.control<QWidget>("imgConnected2");
+    auto* red = f.control<QWidget>("imgNotConnected2");
+    QWidget* frame = green->parentWidget();
+    auto* list = f.control<QComboBox>("cmbPort2");
+
+    // The uncovered strip of the green picture while closed: red stays, entry re-selected.
+    list->setCurrentIndex(6); // shown but not picked: the port number stays 1
+    QWidget* hit = clickAt(frame, green->geometry().bottomRight());
+    QCOMPARE(hit, green);
+    QCOMPARE(f.lampInFront(), red);
+    QCOMPARE(list->currentIndex(), 0);
+    QVERIFY(list->isEnabled());
+
+    click(f.control<QPushButton>("Command2"));
+    QVERIFY(f.port.isOpen());
+    // The green picture while open changes nothing.
+    clickAt(frame, green->geometry().topLeft() + QPoint(4, 4));
+    QCOMPARE(f.lampInFront(), green);
+    QVERIFY(!list->isEnabled());
+    QVERIFY(pty.readAtLeast(1, 100).isEmpty());
+
+    // The red picture in front of an open port: green again, and "Active" goes out.
+    red->raise();
+    QCOMPARE(clickAt(frame, red->geometry().topLeft() + QPoint(4, 4)), red);
+    QCOMPARE(f.lampInFront(), green);
+    QVERIFY(!list->isEnabled());
+    QCOMPARE(pty.readAtLeast(1), QByteArray(1, char(0xFA)));
+    QCOMPARE(f.tooltip("Command2"), QString("CLOSE COM Port"));
+}
+
+void WindowTest::farEndVanishingClosesThePort() {
+    Fixture f;
+    auto pty = std::make_unique<Pty>();
+    f.linkCom(1, pty->devicePath());
+    click(f.control<QPushButton>("Command2"));
+    QVERIFY(f.port.isOpen());
+    QSignalSpy events(&f.port, &SerialPort::commEvent);
+    ModalBoxes boxes;
+    pty.reset(); // the module's end hangs up
+    QTRY_VERIFY(!f.port.isOpen());
+    QTest::qWait(100);
+    QCOMPARE(events.size(), 1); // one error event, not a flood
+    QVERIFY(events.first().first().toInt() > 1000);
+    QCOMPARE(f.lampInFront()->objectName(), QString("imgNotConnected2"));
+    QVERIFY(f.control<QComboBox>("cmbPort2")->isEnabled());
+    QCOMPARE(f.tooltip("Command2"), QString("OPEN COM Port"));
+    QVERIFY(boxes.texts.isEmpty());
+    // Still answering the operator.
+    pick(f.control<QComboBox>("Combo1"), 2);
+    QCOMPARE(f.field(Field::APNun)->text(), QString("tolvema"));
+}
+
+void WindowTest::timerEnabledAgainKeepsItsPhase() {
+    Fixture f;
+    auto* timer = f.control<WindowTimer>("Timer2");
+    QSignalSpy ticks(timer, &WindowTimer::tick);
+    timer->setEnabled(true);
+    // Re-enabling every 300 ms would starve a timer that restarts its interval.
+    for (int i = 0; i < 10 && ticks.isEmpty(); ++i) {
+        QTest::qWait(300);
+        timer->setEnabled(true);
+    }
+    QVERIFY(!ticks.isEmpty());
+    timer->setEnabled(false);
+    QVERIFY(!timer->isEnabled());
+}
+
+QTEST_MAIN(WindowTest)
+#include "tst_window.moc"
