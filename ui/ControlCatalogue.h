@@ -74,10 +74,10 @@ const std::vector<CheckSpec>& ringOptions(); // Option1_0, Option1_1
 const std::vector<TimerSpec>& timers();
 
 inline constexpr TwipRect kFrame2{0, 0, 1815, 675};
-inline constexpr TwipRect kPortButton{60, 195, 450, 330}; // inside Frame2
-inline constexpr TwipRect kGreenLamp{600, 240, 240, 240}; // inside Frame2
-inline constexpr TwipRect kRedLamp{600, 240, 225, 225};   // same top-left, one pixel smaller
-inline constexpr TwipRect kPortList{885, 195, 870, 330};  // inside Frame2
+inline constexpr TwipRect kPortButton{60, 195, 390, 330}; // inside Frame2
+inline constexpr TwipRect kGreenLamp{495, 240, 240, 240}; // inside Frame2
+inline constexpr TwipRect kRedLamp{495, 240, 225, 225};   // same top-left, one pixel smaller
+inline constexpr TwipRect kPortList{780, 195, 990, 330};  // inside Frame2
 inline constexpr TwipRect kProgressBar{1890, 60, 2235, 240};
 inline constexpr TwipRect kStatusLabel{1890, 360, 2235, 255};
 inline constexpr TwipRect kOperatorList{1305, 5745, 1995, 315};
