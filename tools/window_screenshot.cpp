@@ -16,7 +16,8 @@ int main(int argc, char* argv[]) {
     window.show();
     QTimer::singleShot(500, &app, [&] {
         const QRect frame = window.frameGeometry();
-        const QPixmap shot = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+        const QPixmap shot =
+            window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
         app.exit(shot.save(out) ? 0 : 1);
     });
     return app.exec();

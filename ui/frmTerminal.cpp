@@ -59,7 +59,7 @@ void paintBackground(QWidget* widget, cat::Background background) {
 } // namespace
 
 frmTerminal::frmTerminal(SerialPort& port, QWidget* parent)
-    : QWidget(parent), port_(port), engine_(state_, *this) {
+    : QWidget(parent), port_(port), engine_(state_, *this), sequencer_(state_, *this) {
     setObjectName(QStringLiteral("frmTerminal"));
     setWindowTitle(QString::fromLatin1(cat::kWindowCaption));
     setWindowIcon(drawnIcon());
@@ -208,6 +208,7 @@ void frmTerminal::connectHandlers() {
 
     connect(buttons_.at(Button::Clear), &QPushButton::clicked, this, [this] { clearCommand(*this); });
     connect(buttons_.at(Button::Read), &QPushButton::clicked, this, [this] { readCommand(state_, *this); });
+    connect(buttons_.at(Button::Write), &QPushButton::clicked, this, [this] { writeCommand(state_, *this); });
     connect(buttons_.at(Button::Program), &QPushButton::clicked, this,
             [this] { programCommand(state_, *this); });
     connect(buttons_.at(Button::Active), &QPushButton::clicked, this,
@@ -216,6 +217,7 @@ void frmTerminal::connectHandlers() {
     connect(timers_.at(ModuleTimer::Timer1), &WindowTimer::tick, this,
             [this] { readRequestTick(state_, *this); });
     connect(timers_.at(ModuleTimer::Timer2), &WindowTimer::tick, this, [this] { resetWindowTick(state_); });
+    connect(timers_.at(ModuleTimer::Timer3), &WindowTimer::tick, this, [this] { sequencer_.tick(); });
 
     connect(operatorList_, &QComboBox::activated, this, [this] { operatorListClick(); });
     connect(fields_.at(Field::SRV), &QLineEdit::textChanged, this, [this] { serverCountChange(); });

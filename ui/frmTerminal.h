@@ -3,6 +3,7 @@
 #include "protocol/LinkState.h"
 #include "protocol/ReceiveEngine.h"
 #include "protocol/TerminalView.h"
+#include "protocol/WriteSequencer.h"
 
 #include <QWidget>
 #include <array>
@@ -84,6 +85,7 @@ private:
     SerialPort& port_;
     LinkState state_;
     ReceiveEngine engine_;
+    WriteSequencer sequencer_;
     CommDispatcher* dispatcher_ = nullptr;
 
     std::map<Field, QLineEdit*> fields_;

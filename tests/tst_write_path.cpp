@@ -1,0 +1,342 @@
+#include "model/ParameterCatalogue.h"
+#include "protocol/ModeCommands.h"
+#include "protocol/ReceiveEngine.h"
+#include "protocol/WriteSequencer.h"
+#include "support/FakeView.h"
+
+#include <QTest>
+
+using namespace zuvori;
+using zuvori::test::FakeView;
+
+Q_DECLARE_METATYPE(zuvori::Field)
+
+namespace {
+QByteArray hex(const char* text) {
+    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
+
+// Every control at its design default, in program mode, with the write machinery.
+struct Writer {
+    LinkState state;
+    FakeView view;
+    ReceiveEngine engine{state, view};
+    WriteSequencer sequencer{state, view};
+
+    Writer() { state.programMode = LinkState::kSet; }
+    void ticks(int count) {
+        for (int i = 0; i < count; ++i)
+            sequencer.tick();
+    }
+};
+} // namespace
+
+class WritePathTest : public QObject {
+    Q_OBJECT
+private slots:
+    void defaultsGoOutByteForByte();
+    void rangeBoundaries_data();
+    void rangeBoundaries();
+    void firstFailingRowStopsTheChecks();
+    void labelOfAFieldThatPassesIsNormalAgain();
+    void fieldMadeWrongDuringTheWriteStopsIt();
+    void objectNumberEditedDuringTheWriteGoesOutAsFourDigits();
+    void intermediateAcknowledgementChangesNothing();
+    void secondWriteRestartsFromBlockOne();
+    void failedValidationDuringAWriteStopsIt();
+    void ringModeWithNoOptionSelected();
+    void countedTexts_data();
+    void countedTexts();
+    void masksAndFlags();
+    void errorBoxIsShownOnceWhileTicksGoOn();
+};
+
+void WritePathTest::defaultsGoOutByteForByte() {
+    Writer w;
+    writeCommand(w.state, w.view);
+    QCOMPARE(w.view.status, QString(" Write... "));
+    QCOMPARE(w.state.writeStep, qint16(1));
+    QCOMPARE(w.state.readDelay, qint16(-1));
+    QVERIFY(w.view.timerEnabled.at(ModuleTimer::Timer3));
+    QCOMPARE(w.view.texts.at(Field::Obj), QString("0001"));
+    QVERIFY(w.view.sent.isEmpty()); // the first frame waits for the first tick
+    QVERIFY(w.view.messages.isEmpty());
+    w.ticks(21);
+    const QList<QByteArray> expected = {
+        hex("E2 31 03 33 35 39"), hex("E2 32 03 33 35 39"), hex("E2 33 31 31 30 30 30 31"),
+        hex("E2 34 02"),          hex("E2 35 C0 02"),       hex("E2 36 00"),
+        hex("E2 37 02"),          hex("E2 38 02"),          hex("E2 39 02"),
+        hex("E2 3A 02"),          hex("E2 3B 05"),          hex("E2 3C 05"),
+        hex("E2 3D 03 33 35 39"), hex("E2 3E 03 33 35 39"), hex("E2 3F 04"),
+        hex("E2 40 00"),          hex("E2 41 00"),          hex("E2 42 00"),
+        hex("E2 43 02"),          hex("E2 44 01"),          hex("E2 45 00")};
+    QCOMPARE(w.view.sent, expected);
+    QCOMPARE(w.state.writeStep, qint16(22));
+    QCOMPARE(w.view.progress, 21);
+    // Awaiting the last acknowledgement: ticks send nothing and the bar stays full.
+    w.ticks(3);
+    QCOMPARE(w.view.sent.size(), 21);
+    QCOMPARE(w.view.progress, 21);
+    QCOMPARE(w.view.status, QString(" Write... "));
+    w.engine.ProcessInput("!");
+    QCOMPARE(w.state.writeStep, qint16(0));
+    QCOMPARE(w.view.progress, 0);
+    QVERIFY(!w.view.timerEnabled.at(ModuleTimer::Timer3));
+    QCOMPARE(w.view.status, QString(" Read... ")); // the read-back has begun
+}
+
+void WritePathTest::rangeBoundaries_data() {
+    QTest::addColumn<Field>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("passes");
+    QTest::addColumn<QString>("shownAfter");
+    const auto row = [](const char* name, Field f, const char* text, bool ok, const char* after = nullptr) {
+        QTest::newRow(name) << f << QString(text) << ok << QString(after ? after : (ok ? text : ""));
+    };
+    row("object 0", Field::Obj, "0", false);
+    row("object 1", Field::Obj, "1", true, "0001");
+    row("object 8000", Field::Obj, "8000", true, "8000");
+    row("object 8001", Field::Obj, "8001", false);
+    row("object 12.6", Field::Obj, "12.6", true, "0013");
+    row("object 0.5 rounds to 0", Field::Obj, "0.5", false);
+    row("object 1.5 rounds to 2", Field::Obj, "1.5", true, "0002");
+    row("object blanks around", Field::Obj, " 12 ", true, "0012");
+    row("object 9E99", Field::Obj, "9E99", false);
+    row("object 1E3", Field::Obj, "1E3", true, "1000");
+    row("output 240", Field::Rele, "240", true);
+    row("output 241", Field::Rele, "241", false);
+    row("output 249", Field::Rele, "249", false);
+    row("output 250", Field::Rele, "250", true);
+    row("output 251", Field::Rele, "251", false);
+    row("AC-TR 4", Field::ACTRsense, "4", false);
+    row("AC-TR 5", Field::ACTRsense, "5", true);
+    row("AC-OK 4", Field::ACsense, "4", false);
+    row("AC-OK 5", Field::ACsense, "5", true);
+    row("open 1", Field::OPsense, "1", false);
+    row("open 2", Field::OPsense, "2", true);
+    row("close 250", Field::CLsense, "250", true);
+    row("alarm 251", Field::ALsense, "251", false);
+    row("restore 1E9", Field::RSsense, "1E9", false);
+    row("ring 1", Field::RingTime, "1", false);
+    row("ring 2", Field::RingTime, "2", true);
+    row("ring 9", Field::RingTime, "9", true);
+    row("station 7", Field::Sys, "7", true);
+    row("station 8", Field::Sys, "8", false);
+    row("station -1 is no byte", Field::Sys, "-1", false);
+    row("format 2", Field::RF, "2", true);
+    row("format 3", Field::RF, "3", false);
+    row("test 240", Field::Test, "240", true);
+    row("test 241", Field::Test, "241", false);
+    row("test 2.5 counts as 2", Field::Test, "2.5", true);
+    row("servers 4", Field::SRV, "4", true);
+    row("servers 0", Field::SRV, "0", true);
+    row("servers empty", Field::SRV, "", false);
+    row("servers letter", Field::SRV, "a", false);
+    row("GSM default", Field::GSMnum, "359", true);
+    row("GSM with plus", Field::GSMnum_text, "+359888", true);
+    row("GSM empty", Field::GSMnum_3, "", false);
+    row("GSM letters", Field::GSMnum_4, "abc", false);
+}
+
+void WritePathTest::rangeBoundaries() {
+    QFETCH(Field, field);
+    QFETCH(QString, text);
+    QFETCH(bool, passes);
+    QFETCH(QString, shownAfter);
+    Writer w;
+    w.view.texts[field] = text;
+    writeCommand(w.state, w.view);
+    QCOMPARE(w.view.texts.at(field), shownAfter);
+    QCOMPARE(w.view.labelAlarm.at(field), !passes);
+    if (passes) {
+        QVERIFY(w.view.messages.isEmpty());
+        QCOMPARE(w.state.writeStep, qint16(1));
+        QVERIFY(w.view.timerEnabled.at(ModuleTimer::Timer3));
+    } else {
+        QCOMPARE(w.view.messages, QStringList{"Error parameters!!!"});
+        QCOMPARE(w.state.writeStep, qint16(0));
+        QVERIFY(!w.view.timerEnabled.at(ModuleTimer::Timer3));
+        QCOMPARE(w.view.status, QString(" Program mode "));
+        QCOMPARE(w.state.readDelay, qint16(0));
+    }
+    QVERIFY(w.view.sent.isEmpty());
+}
+
+void WritePathTest::firstFailingRowStopsTheChecks() {
+    Writer w;
+    w.view.texts[Field::Obj] = "12";
+    w.view.texts[Field::RF] = "3";
+    w.view.texts[Field::Rele] = "245"; // wrong too, but never looked at
+    w.view.labelAlarm[Field::Test] = true;
+    w.view.labelAlarm[Field::GSMnum] = true;
+    writeCommand(w.state, w.view);
+    QCOMPARE(w.view.texts.at(Field::Obj), QString("0012"));
+    QCOMPARE(w.view.texts.at(Field::RF), QString());
+    QCOMPARE(w.view.texts.at(Field::Rele), QString("245"));
+    QVERIFY(w.view.labelAlarm.at(Field::RF));
+    QVERIFY(!w.view.labelAlarm.at(Field::GSMnum));
+    QVERIFY(!w.view.labelAlarm.at(Field::Obj));
+    QVERIFY(w.view.labelAlarm.at(Field::Test)); // rows after the failing one keep their colour
+    QVERIFY(!w.view.labelAlarm.count(Field::Rele));
+    QCOMPARE(w.view.messages.size(), 1);
+}
+
+void WritePathTest::labelOfAFieldThatPassesIsNormalAgain() {
+    Writer w;
+    w.view.texts[Field::Sys] = "8";
+    writeCommand(w.state, w.view);
+    QVERIFY(w.view.labelAlarm.at(Field::Sys));
+    w.view.texts[Field::Sys] = "5";
+    writeCommand(w.state, w.view);
+    QVERIFY(!w.view.labelAlarm.at(Field::Sys));
+    QCOMPARE(w.state.writeStep, qint16(1));
+}
+
+void WritePathTest::fieldMadeWrongDuringTheWriteStopsIt() {
+    Writer w;
+    writeCommand(w.state, w.view);
+    w.ticks(11);
+    w.view.texts[Field::ACsense] = "3";
+    w.sequencer.tick();
+    QCOMPARE(w.view.sent.size(), 11);
+    QCOMPARE(w.view.texts.at(Field::ACsense), QString());
+    QCOMPARE(w.view.messages, QStringList{"Error writing EEPROM parameters!!!"});
+    QVERIFY(!w.view.timerEnabled.at(ModuleTimer::Timer3));
+    QCOMPARE(w.state.writeStep, qint16(12));
+    QVERIFY(!w.view.labelAlarm.at(Field::ACsense)); // no label is coloured here
+    w.engine.ProcessInput("!");
+    QCOMPARE(w.state.writeStep, qint16(12));
+    QCOMPARE(w.view.status, QString(" Write... "));
+}
+
+void WritePathTest::objectNumberEditedDuringTheWriteGoesOutAsFourDigits() {
+    Writer w;
+    writeCommand(w.state, w.view);
+    w.ticks(2);
+    w.view.texts[Field::Obj] = "7";
+    w.sequencer.tick();
+    QCOMPARE(w.view.texts.at(Field::Obj), QString("0007"));
+    QCOMPARE(w.view.sent.last(), hex("E2 33 31 31 30 30 30 37"));
+}
+
+void WritePathTest::intermediateAcknowledgementChangesNothing() {
+    Writer w;
+    writeCommand(w.state, w.view);
+    w.ticks(4);
+    w.engine.ProcessInput("!");
+    QCOMPARE(w.state.writeStep, qint16(5));
+    w.sequencer.tick();
+    QCOMPARE(w.view.sent.last(), hex("E2 35 C0 02"));
+}
+
+void WritePathTest::secondWriteRestartsFromBlockOne() {
+    Writer w;
+    writeCommand(w.state, w.view);
+    w.ticks(8);
+    writeCommand(w.state, w.view);
+    w.sequencer.tick();
+    QCOMPARE(w.view.sent.size(), 9);
+    QCOMPARE(w.view.sent.last(), hex("E2 31 03 33 35 39"));
+    QCOMPARE(w.view.progress, 1);
+}
+
+void WritePathTest::failedValidationDuringAWriteStopsIt() {
+    Writer w;
+    writeCommand(w.state, w.view);
+    w.ticks(21);
+    w.view.texts[Field::Test] = "999";
+    writeCommand(w.state, w.view);
+    QVERIFY(!w.view.timerEnabled.at(ModuleTimer::Timer3));
+    QCOMPARE(w.state.writeStep, qint16(22));
+    // The acknowledgement still ends the write and reads back.
+    w.engine.ProcessInput("!");
+    QCOMPARE(w.state.writeStep, qint16(0));
+    QCOMPARE(w.state.readStep, qint16(1));
+}
+
+void WritePathTest::ringModeWithNoOptionSelected() {
+    Writer w;
+    w.view.options = {false, false};
+    w.state.ringModeValue = 2;
+    w.state.writeStep = 20;
+    w.sequencer.tick();
+    QCOMPARE(w.view.sent.last(), hex("E2 44 02"));
+    w.view.options = {false, true};
+    w.state.writeStep = 20;
+    w.sequencer.tick();
+    QCOMPARE(w.view.sent.last(), hex("E2 44 00"));
+    QCOMPARE(w.state.ringModeValue, qint16(0));
+}
+
+void WritePathTest::countedTexts_data() {
+    QTest::addColumn<Field>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("frame");
+    QTest::newRow("APN of 28") << Field::APN << QString(28, 'a') << hex("E2 40 1C") + QByteArray(28, 'a');
+    QTest::newRow("empty APN") << Field::APN << QString() << hex("E2 40 00");
+    QTest::newRow("abc") << Field::APN << QString("abc") << hex("E2 40 03 61 62 63");
+    QTest::newRow("user") << Field::APNun << QString("mvjjde") << hex("E2 41 06 6D 76 6A 6A 64 65");
+    QTest::newRow("byte characters") << Field::APNps << QString::fromLatin1("p\xE9") << hex("E2 42 02 70 E9");
+    QTest::newRow("no single byte: ?") << Field::APNps << QString::fromUtf8("p€") << hex("E2 42 02 70 3F");
+    QTest::newRow("GSM with plus") << Field::GSMnum_4 << QString("+359") << hex("E2 3E 04 2B 33 35 39");
+    QTest::newRow("GSM of 18") << Field::GSMnum << QString(18, '9') << hex("E2 31 12") + QByteArray(18, '9');
+}
+
+void WritePathTest::countedTexts() {
+    QFETCH(Field, field);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, frame);
+    Writer w;
+    w.view.texts[field] = text;
+    int index = 1;
+    while (block(index).field != std::optional<Field>(field))
+        ++index;
+    w.state.writeStep = qint16(index);
+    w.sequencer.tick();
+    QCOMPARE(w.view.sent, QList<QByteArray>{frame});
+}
+
+void WritePathTest::masksAndFlags() {
+    Writer w;
+    w.view.check9 = {true, false, false, true, false, false, false, true};
+    w.view.check8 = {false, false, true, false, false, false, true, false};
+    w.view.check10 = true;
+    w.state.writeStep = 5;
+    w.sequencer.tick();
+    QCOMPARE(w.view.sent.last(), hex("E2 35 89 44"));
+    w.state.writeStep = 21;
+    w.sequencer.tick();
+    QCOMPARE(w.view.sent.last(), hex("E2 45 01"));
+    QCOMPARE(w.state.outputReverseValue, qint16(1));
+    QCOMPARE(w.state.writeStep, qint16(22));
+}
+
+namespace {
+// The event loop delivers further ticks while the modal box is open.
+class TickingView : public FakeView {
+public:
+    WriteSequencer* sequencer = nullptr;
+    void showMessage(const QString& text) override {
+        FakeView::showMessage(text);
+        for (int i = 0; i < 3; ++i)
+            sequencer->tick();
+    }
+};
+} // namespace
+
+void WritePathTest::errorBoxIsShownOnceWhileTicksGoOn() {
+    LinkState state;
+    TickingView view;
+    WriteSequencer sequencer(state, view);
+    view.sequencer = &sequencer;
+    writeCommand(state, view);
+    view.texts[Field::GSMnum] = "x";
+    sequencer.tick();
+    QCOMPARE(view.messages.size(), 1);
+    QVERIFY(view.sent.isEmpty());
+    QCOMPARE(state.writeStep, qint16(1));
+    QVERIFY(!view.timerEnabled.at(ModuleTimer::Timer3));
+}
+
+QTEST_GUILESS_MAIN(WritePathTest)
+#include "tst_write_path.moc"
