@@ -23,7 +23,7 @@ void CommDispatcher::OnComm(int code) {
         // Closing discards what waited in either direction; the reply that was lost is
         // not asked for again.
         port_.close();
-        if (!port_.open()) emit portLost();
+        if (!port_.reopen()) emit portLost();
         break;
     }
 }

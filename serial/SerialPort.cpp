@@ -42,8 +42,15 @@ QString SerialPort::deviceName() const {
 }
 
 bool SerialPort::open() {
+    return openDevice(deviceName());
+}
+
+bool SerialPort::reopen() {
+    return openDevice(openedDevice_.isEmpty() ? deviceName() : openedDevice_);
+}
+
+bool SerialPort::openDevice(const QString& device) {
     if (isOpen()) return true;
-    const QString device = deviceName();
     port_.setPortName(device);
     port_.setBaudRate(QSerialPort::Baud19200);
     port_.setDataBits(QSerialPort::Data8);
@@ -57,6 +64,7 @@ bool SerialPort::open() {
         return false;
     }
     openFailure_.clear();
+    openedDevice_ = device;
     return true;
 }
 
@@ -79,12 +87,13 @@ QByteArray SerialPort::readAll() {
 
 void SerialPort::onError(QSerialPort::SerialPortError error) {
     const int code = lineErrorCode(error);
-    if (code == 0 || !isOpen() || errorPending_) return;
+    if (code == 0 || errorPending_) return;
     errorPending_ = true;
     // Reported from the event loop, not from inside the port's own notification,
-    // so the handler may close and reopen the port.
+    // so the handler may close and reopen the port. QSerialPort closes itself on a
+    // resource error; the event still comes, so the window learns of it.
     QTimer::singleShot(0, this, [this, code] {
-        if (isOpen() && errorPending_) emit commEvent(code);
+        if (errorPending_) emit commEvent(code);
     });
 }
 

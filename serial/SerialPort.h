@@ -22,6 +22,8 @@ public:
     bool isOpen() const { return port_.isOpen(); }
     // On failure the port stays closed and openFailure() says why, naming the device.
     bool open();
+    // Opens the device that was last opened again, whatever its COM number now leads to.
+    bool reopen();
     // Whatever waits in either direction is discarded.
     void close();
     QString openFailure() const { return openFailure_; }
@@ -36,12 +38,14 @@ signals:
     void commEvent(int code);
 
 private:
+    bool openDevice(const QString& device);
     void onError(QSerialPort::SerialPortError error);
 
     QString linkFolder_;
     int portNumber_ = 1;
     QSerialPort port_;
     QString openFailure_;
+    QString openedDevice_;
     // A vanished device makes the platform report the same error in a tight loop;
     // it reaches the window as one event.
     bool errorPending_ = false;

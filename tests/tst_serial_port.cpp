@@ -42,6 +42,7 @@ private slots:
     void eventCodes_data();
     void eventCodes();
     void recoveryThatCannotReopenReportsTheLoss();
+    void recoveryReopensTheSameDevice();
     void sendingOnAClosedPortSendsNothing();
 };
 
@@ -113,6 +114,20 @@ void SerialPortTest::recoveryThatCannotReopenReportsTheLoss() {
     QVERIFY(!line.port.isOpen());
     QTest::qWait(50);
     QCOMPARE(lost.size(), 1);
+}
+
+void SerialPortTest::recoveryReopensTheSameDevice() {
+    Line line;
+    QVERIFY(line.port.open());
+    // COM 1 now leads elsewhere; the line error must not move the open port there.
+    Pty other;
+    QFile::remove(line.links.filePath("com1"));
+    QFile::link(other.devicePath(), line.links.filePath("com1"));
+    line.dispatcher.OnComm(comm::Frame);
+    QVERIFY(line.port.isOpen());
+    QVERIFY(line.port.write("x"));
+    QCOMPARE(line.pty.readAtLeast(1), QByteArray("x"));
+    QCOMPARE(other.readAtLeast(1, 100), QByteArray());
 }
 
 void SerialPortTest::sendingOnAClosedPortSendsNothing() {

@@ -1,13 +1,11 @@
 #pragma once
 
 #include "serial/SerialPort.h"
-#include "support/Pty.h"
-#include "support/ScriptedModule.h"
+#include "support/SimulatorProcess.h"
 #include "support/WindowDriver.h"
 #include "ui/frmTerminal.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -16,62 +14,78 @@
 
 namespace zuvori::test {
 
-// The window on a real port, a pseudo-terminal linked as COM 1, with a module behind it.
+// The technician's desk: the window on a real port, COM 1 linked to the simulated
+// module's pseudo-terminal.
 struct ModuleBench {
     QTemporaryDir links;
-    std::unique_ptr<Pty> pty = std::make_unique<Pty>();
-    std::unique_ptr<ScriptedModule> module = std::make_unique<ScriptedModule>(*pty);
+    std::unique_ptr<SimulatorProcess> module;
     SerialPort port{links.path()};
     frmTerminal window{port};
 
-    ModuleBench() {
-        QFile::link(pty->devicePath(), links.filePath("com1"));
+    explicit ModuleBench(const QStringList& moduleArguments = {}) {
+        startModule(moduleArguments);
         window.show();
     }
+    // A module on a new line, as after a hang-up.
+    void startModule(const QStringList& arguments) {
+        module.reset();
+        module = std::make_unique<SimulatorProcess>(links.filePath("com1"), arguments);
+    }
+
     template <typename T> T* control(const char* name) {
         T* found = window.findChild<T*>(QString::fromLatin1(name));
         if (!found) qFatal("no control %s", name);
         return found;
     }
-    QString text(Field field) { return window.text(field); }
+    QLineEdit* field(Field f) { return control<QLineEdit>(fieldInfo(f).objectName); }
+    QString text(Field f) { return window.text(f); }
     QString status() { return control<QLabel>("labStat")->text(); }
 
     void openAndEnterProgramMode() {
         click(control<QPushButton>("Command2"));
         QVERIFY(port.isOpen());
-        module->sendResetNotice();
+        module->resetNotice();
         QTRY_COMPARE(status(), QString(" RESET "));
         QVERIFY(control<QPushButton>("Command5")->isEnabled());
         click(control<QPushButton>("Command5"));
         QTRY_COMPARE(status(), QString(" Program mode "));
         QVERIFY(control<QPushButton>("Command3")->isEnabled());
     }
-    void waitForReadToEnd() { QTRY_VERIFY_WITH_TIMEOUT(window.linkState().readStep == 0, 10000); }
-    void storeDistinctValues() {
-        module->stored = {{1, "359888123456"},
-                          {2, "359877000111"},
-                          {3, "520123"},
-                          {4, QByteArray(1, char(240))},
-                          {5, QByteArray("\x81\x7E", 2)},
-                          {6, QByteArray(1, char(250))},
-                          {7, "\x03"},
-                          {8, "\x04"},
-                          {9, "\x05"},
-                          {10, "\x06"},
-                          {11, "\x07"},
-                          {12, "\x08"},
-                          {13, "0888FFFF"},
-                          {14, "+359"},
-                          {15, "\x01"},
-                          {16, "internet.example.bg"},
-                          {17, QByteArray("us\xE9r")},
-                          {18, "pw.9"},
-                          {19, "\x09"},
-                          {20, QByteArray(1, '\0')},
-                          {21, "\x01"}};
+    void read() {
+        click(control<QPushButton>("Command3"));
+        QCOMPARE(status(), QString(" Read... "));
+        waitForReadToEnd();
     }
-    void expectDistinctValues() {
-        QCOMPARE(text(Field::GSMnum), QString("359888123456"));
+    void waitForReadToEnd() { QTRY_VERIFY_WITH_TIMEOUT(window.linkState().readStep == 0, 15000); }
+
+    // A module whose every value differs from the design defaults.
+    static QStringList distinctValues() {
+        return {"--set", "1=" + QByteArray("35988812345").toHex(),
+                "--set", "2=" + QByteArray("359877000111").toHex(),
+                "--set", "3=" + QByteArray("520123").toHex(),
+                "--set", "4=f0",
+                "--set", "5=817e",
+                "--set", "6=fa",
+                "--set", "7=03",
+                "--set", "8=04",
+                "--set", "9=05",
+                "--set", "10=06",
+                "--set", "11=07",
+                "--set", "12=08",
+                "--set", "13=" + QByteArray("0888FFFF").toHex(),
+                "--set", "14=" + QByteArray("+359").toHex(),
+                "--set", "15=01",
+                "--set", "16=" + QByteArray("internet.example.bg").toHex(),
+                "--set", "17=7573e972",
+                "--set", "18=" + QByteArray("pw.9").toHex(),
+                "--set", "19=09",
+                "--set", "20=00",
+                "--set", "21=01"};
+    }
+    // lastMayBeUnread: after a malformed last reply the read ends with Check10 unticked
+    // and shaded instead of asking again.
+    void expectDistinctValues(bool lastMayBeUnread = false) {
+        QCOMPARE(text(Field::GSMnum), QString("35988812345"));
         QCOMPARE(text(Field::GSMnum_text), QString("359877000111"));
         QCOMPARE(text(Field::Sys), QString("5"));
         QCOMPARE(text(Field::RF), QString("2"));
@@ -98,8 +112,13 @@ struct ModuleBench {
                      i >= 1 && i <= 6);
         }
         QVERIFY(control<QRadioButton>("Option1_1")->isChecked());
-        QVERIFY(control<QCheckBox>("Check10")->isChecked());
-        QCOMPARE(control<QProgressBar>("ProgressBar1")->value(), 0);
+        auto* reverse = control<QCheckBox>("Check10");
+        if (lastMayBeUnread && !reverse->isChecked())
+            QCOMPARE(reverse->backgroundRole(), QPalette::Dark);
+        else
+            QVERIFY(reverse->isChecked());
+        // After an unread last value the bar returns to 0 with the answer to index 0.
+        QTRY_COMPARE(control<QProgressBar>("ProgressBar1")->value(), 0);
         QCOMPARE(status(), QString(" Program mode "));
         QVERIFY(window.engine().rxBuffer().isEmpty());
     }

@@ -3,7 +3,6 @@
 #include "ui/WindowTimer.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 using namespace zuvori;
 using namespace zuvori::test;
@@ -14,27 +13,30 @@ QColor labelColour(ModuleBench& bench, const char* label) {
 }
 } // namespace
 
-class WriteOverPtyTest : public QObject {
+// Writing to the simulated module over a real pseudo-terminal, and reading it back.
+class WriteEndToEndTest : public QObject {
     Q_OBJECT
 private slots:
     void technicianEditsWritesAndReadsBack();
     void wrongFieldIsMarkedAndNothingIsSent();
     void ticksGoOnWhileTheBoxIsOpen();
     void closedPortDoesNotPretendToSucceed();
+    void hangUpDuringAWrite();
 };
 
-void WriteOverPtyTest::technicianEditsWritesAndReadsBack() {
+// The technician's whole day: open, reset, program, read, edit, write, read back, active.
+void WriteEndToEndTest::technicianEditsWritesAndReadsBack() {
     ModuleBench bench;
     bench.openAndEnterProgramMode();
-    click(bench.control<QPushButton>("Command3"));
-    bench.waitForReadToEnd();
+    bench.read();
+    QCOMPARE(bench.text(Field::Obj), QString("0001"));
 
-    typeOver(bench.window.findChild<QLineEdit*>("txGSMnum"), "+359888765432");
-    typeOver(bench.window.findChild<QLineEdit*>("txObj"), "42");
-    typeOver(bench.window.findChild<QLineEdit*>("txALsense"), "120");
-    typeOver(bench.window.findChild<QLineEdit*>("txRele"), "250");
-    typeOver(bench.window.findChild<QLineEdit*>("txAPN"), "internet.example.bg");
-    typeOver(bench.window.findChild<QLineEdit*>("txAPNps"), "s3cret");
+    typeOver(bench.field(Field::GSMnum), "+359888765432");
+    typeOver(bench.field(Field::Obj), "42");
+    typeOver(bench.field(Field::ALsense), "120");
+    typeOver(bench.field(Field::Rele), "250");
+    typeOver(bench.field(Field::APN), "internet.example.bg");
+    typeOver(bench.field(Field::APNps), "s3cret");
     click(bench.control<QCheckBox>("Check9_1"));
     click(bench.control<QCheckBox>("Check10"));
     click(bench.control<QRadioButton>("Option1_1"));
@@ -43,43 +45,43 @@ void WriteOverPtyTest::technicianEditsWritesAndReadsBack() {
     click(bench.control<QPushButton>("Command4"));
     QCOMPARE(bench.status(), QString(" Write... "));
     QCOMPARE(bench.text(Field::Obj), QString("0042"));
-    QTRY_VERIFY_WITH_TIMEOUT(bench.module->writeFrames == 21, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(bench.window.linkState().writeStep == 0, 15000);
     bench.waitForReadToEnd();
-    QTRY_COMPARE(bench.window.linkState().readStep, qint16(0));
     QVERIFY(boxes.texts.isEmpty());
+    QCOMPARE(bench.module->frames("write"), 21);
+    QCOMPARE(bench.module->frames("read"), 42);
 
     // The module stored what was typed...
-    const auto& stored = bench.module->stored;
-    QCOMPARE(stored.at(1), QByteArray("+359888765432"));
-    QCOMPARE(stored.at(3), QByteArray("110042"));
-    QCOMPARE(stored.at(5), QByteArray("\xC2\x02", 2));
-    QCOMPARE(stored.at(6), QByteArray(1, char(250)));
-    QCOMPARE(stored.at(9), QByteArray(1, char(120)));
-    QCOMPARE(stored.at(16), QByteArray("internet.example.bg"));
-    QCOMPARE(stored.at(18), QByteArray("s3cret"));
-    QCOMPARE(stored.at(20), QByteArray(1, '\0'));
-    QCOMPARE(stored.at(21), QByteArray(1, char(1)));
+    QCOMPARE(bench.module->stored(1), QByteArray("+359888765432"));
+    QCOMPARE(bench.module->stored(3), QByteArray("110042"));
+    QCOMPARE(bench.module->stored(5), QByteArray("\xC2\x02", 2));
+    QCOMPARE(bench.module->stored(6), QByteArray(1, char(250)));
+    QCOMPARE(bench.module->stored(9), QByteArray(1, char(120)));
+    QCOMPARE(bench.module->stored(16), QByteArray("internet.example.bg"));
+    QCOMPARE(bench.module->stored(18), QByteArray("s3cret"));
+    QCOMPARE(bench.module->stored(20), QByteArray(1, '\0'));
+    QCOMPARE(bench.module->stored(21), QByteArray(1, char(1)));
     // ...and the window, read back from it, shows the same.
     QCOMPARE(bench.text(Field::GSMnum), QString("+359888765432"));
     QCOMPARE(bench.text(Field::Obj), QString("0042"));
     QCOMPARE(bench.text(Field::ALsense), QString("120"));
     QCOMPARE(bench.text(Field::APN), QString("internet.example.bg"));
+    QCOMPARE(bench.text(Field::APNps), QString("s3cret"));
     QVERIFY(bench.control<QCheckBox>("Check9_1")->isChecked());
     QVERIFY(bench.control<QCheckBox>("Check10")->isChecked());
     QVERIFY(bench.control<QRadioButton>("Option1_1")->isChecked());
-    QCOMPARE(bench.window.linkState().writeStep, qint16(0));
     QCOMPARE(bench.status(), QString(" Program mode "));
 
     click(bench.control<QPushButton>("Command6"));
-    QTRY_VERIFY(bench.module->received.endsWith(char(0xFA)));
+    QTRY_VERIFY(bench.module->received().endsWith(char(0xFA)));
+    QCOMPARE(bench.module->report().value("programMode").toBool(), false);
 }
 
-void WriteOverPtyTest::wrongFieldIsMarkedAndNothingIsSent() {
+void WriteEndToEndTest::wrongFieldIsMarkedAndNothingIsSent() {
     ModuleBench bench;
     bench.openAndEnterProgramMode();
-    const QColor normal = labelColour(bench, "Label2");
-    typeOver(bench.window.findChild<QLineEdit*>("txObj"), "0");
-    QByteArray sentBefore = bench.module->received;
+    typeOver(bench.field(Field::Obj), "0");
+    const QByteArray sentBefore = bench.module->received();
     ModalBoxes boxes;
     click(bench.control<QPushButton>("Command4"));
     QCOMPARE(boxes.texts, QStringList{"Error parameters!!!"});
@@ -88,20 +90,19 @@ void WriteOverPtyTest::wrongFieldIsMarkedAndNothingIsSent() {
     QCOMPARE(bench.text(Field::Obj), QString());
     QCOMPARE(bench.status(), QString(" Program mode "));
     QTest::qWait(600);
-    QCOMPARE(bench.module->received, sentBefore);
+    QCOMPARE(bench.module->received(), sentBefore);
     QVERIFY(!bench.control<WindowTimer>("Timer3")->isEnabled());
 
     click(bench.control<QPushButton>("Command3")); // "Read par." gives the label back its colour
     QCOMPARE(labelColour(bench, "Label2"), QApplication::palette().color(QPalette::ButtonText));
-    QCOMPARE(normal, QApplication::palette().color(QPalette::ButtonText));
 }
 
-void WriteOverPtyTest::ticksGoOnWhileTheBoxIsOpen() {
+void WriteEndToEndTest::ticksGoOnWhileTheBoxIsOpen() {
     ModuleBench bench;
     bench.openAndEnterProgramMode();
     click(bench.control<QPushButton>("Command4"));
-    QTRY_COMPARE(bench.module->writeFrames, 1);
-    typeOver(bench.window.findChild<QLineEdit*>("txRingTime"), "1");
+    QTRY_COMPARE(bench.module->frames("write"), 1);
+    typeOver(bench.field(Field::RingTime), "1");
     ModalBoxes slowOperator(1300);
     const int stepAtClick = bench.window.linkState().writeStep;
     click(bench.control<QPushButton>("Command4")); // returns when the box is closed
@@ -115,7 +116,7 @@ void WriteOverPtyTest::ticksGoOnWhileTheBoxIsOpen() {
     QCOMPARE(bench.window.linkState().writeStep, stoppedAt);
 }
 
-void WriteOverPtyTest::closedPortDoesNotPretendToSucceed() {
+void WriteEndToEndTest::closedPortDoesNotPretendToSucceed() {
     ModuleBench bench;
     bench.openAndEnterProgramMode();
     click(bench.control<QPushButton>("Command4"));
@@ -127,7 +128,26 @@ void WriteOverPtyTest::closedPortDoesNotPretendToSucceed() {
     QCOMPARE(bench.window.linkState().readStep, qint16(0));
     QCOMPARE(bench.status(), QString(" Write... "));
     QCOMPARE(bench.control<QProgressBar>("ProgressBar1")->value(), 21);
+    QCOMPARE(bench.module->frames("write"), 0);
 }
 
-QTEST_MAIN(WriteOverPtyTest)
-#include "tst_write_over_pty.moc"
+void WriteEndToEndTest::hangUpDuringAWrite() {
+    ModuleBench bench({"--hang-up-after", "5"});
+    bench.openAndEnterProgramMode();
+    ModalBoxes boxes;
+    click(bench.control<QPushButton>("Command4"));
+    QTRY_VERIFY_WITH_TIMEOUT(!bench.port.isOpen(), 8000);
+    QVERIFY(bench.control<QComboBox>("cmbPort2")->isEnabled());
+    QVERIFY(boxes.texts.isEmpty());
+    // The operator picks an operator preset: the window answers.
+    pick(bench.control<QComboBox>("Combo1"), 2);
+    QCOMPARE(bench.text(Field::APNun), QString("tolvema"));
+
+    bench.startModule(ModuleBench::distinctValues());
+    bench.openAndEnterProgramMode();
+    bench.read();
+    bench.expectDistinctValues();
+}
+
+QTEST_MAIN(WriteEndToEndTest)
+#include "tst_write_end_to_end.moc"
