@@ -16,6 +16,7 @@ public:
 
     bool isValid() const { return controller_ >= 0; }
     QString devicePath() const { return devicePath_; }
+    int controllerFd() const { return controller_; }
 
     void write(const QByteArray& bytes);
     // What the tool has sent so far, without waiting.

@@ -122,7 +122,10 @@ QByteArray SimulatedModule::replyFor(int block) {
         if (phone && faults_.fillPhone && value.size() % 2 == 1) value.append('F');
         if (isText(block)) body.append(char(value.size()));
         body.append(value);
-        if (faults_.malformedOnce.erase(block) && body.size() > 1) body.chop(1);
+        std::uniform_int_distribution<int> percent(0, 99);
+        const bool malformed = faults_.malformedOnce.erase(block) ||
+                               (faults_.malformedPercent > 0 && percent(random_) < faults_.malformedPercent);
+        if (malformed && body.size() > 1) body.chop(1);
     } else {
         body.append(char(0)); // index 0 names no block: a byte reply of nothing
     }

@@ -17,6 +17,7 @@ struct Faults {
     int chunkMin = 0;            // 0: a reply leaves in one piece
     int chunkMax = 0;            // otherwise in pieces of chunkMin..chunkMax bytes
     std::set<int> malformedOnce; // blocks whose next reply loses its last value byte
+    int malformedPercent = 0;    // share of all replies that lose it
     std::set<int> dropOnce;      // blocks whose next read request goes unanswered
     int garbagePercent = 0;      // share of replies preceded by a few noise bytes (no "!", no "#")
     int hangUpAfterFrames = -1;  // hang up after this many read requests and write frames

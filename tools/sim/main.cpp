@@ -89,6 +89,8 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption ampersand("ampersand", "Begin every reply with \"&\".");
     const QCommandLineOption fill("fill-phone", "Pad odd-length phone numbers with \"F\".");
     const QCommandLineOption malformed("malformed", "Send a short reply once for these blocks.", "k[,k...]");
+    const QCommandLineOption malformedRate("malformed-rate", "Send this percentage of replies short.",
+                                           "percent", "0");
     const QCommandLineOption drop("drop", "Leave one read request unanswered for these blocks.", "k[,k...]");
     const QCommandLineOption garbage("garbage", "Precede this percentage of replies with noise bytes.",
                                      "percent", "0");
@@ -96,7 +98,7 @@ int main(int argc, char* argv[]) {
                                     "frames");
     const QCommandLineOption seed("seed", "Seed of the random chunk sizes and noise.", "number", "1");
     options.addOptions({device, link, image, set, resetEvery, quietStart, paced, delay, chunks, ampersand,
-                        fill, malformed, drop, garbage, hangUp, seed});
+                        fill, malformed, malformedRate, drop, garbage, hangUp, seed});
     options.process(app);
 
     Faults faults;
@@ -108,6 +110,7 @@ int main(int argc, char* argv[]) {
         faults.chunkMax = range.value(1, range.value(0)).toInt();
     }
     faults.malformedOnce = blockList(options.values(malformed));
+    faults.malformedPercent = options.value(malformedRate).toInt();
     faults.dropOnce = blockList(options.values(drop));
     faults.garbagePercent = options.value(garbage).toInt();
     faults.hangUpAfterFrames = options.isSet(hangUp) ? options.value(hangUp).toInt() : -1;

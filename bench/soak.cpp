@@ -1,0 +1,237 @@
+// The soak: many full reads and writes with read-back through the real window, a real
+// port and the simulated module on a noisy, chunked line with short replies. Every read
+// must complete and show what the module holds; every write must leave the module
+// holding what the window sent; resident memory must not grow.
+//
+//   soak [--reads N] [--writes N] [--seed N]
+#include "support/ModuleBench.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <cstdio>
+
+using namespace zuvori;
+using namespace zuvori::test;
+
+namespace {
+long residentKiB() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+// What the window must show for the module's stored bytes, decoded here afresh.
+QStringList mismatches(ModuleBench& bench, const std::map<int, QByteArray>& stored) {
+    QStringList wrong;
+    const auto expect = [&](Field field, const QString& shown) {
+        if (bench.text(field) != shown)
+            wrong << QStringLiteral("%1 shows \"%2\", module holds \"%3\"")
+                         .arg(fieldInfo(field).objectName, bench.text(field), shown);
+    };
+    const auto phone = [](QByteArray text) {
+        if (text.contains('F')) text.chop(1);
+        return QString::fromLatin1(text);
+    };
+    const auto number = [&](int block) { return QString::number(quint8(stored.at(block).at(0))); };
+    expect(Field::GSMnum, phone(stored.at(1)));
+    expect(Field::GSMnum_text, phone(stored.at(2)));
+    expect(Field::Sys, QString::fromLatin1(stored.at(3).mid(0, 1)));
+    expect(Field::RF, QString::fromLatin1(stored.at(3).mid(1, 1)));
+    expect(Field::Obj, QString::fromLatin1(stored.at(3).mid(2, 4)));
+    const std::pair<Field, int> bytes[] = {{Field::Test, 4},       {Field::Rele, 6},     {Field::OPsense, 7},
+                                           {Field::CLsense, 8},    {Field::ALsense, 9},  {Field::RSsense, 10},
+                                           {Field::ACTRsense, 11}, {Field::ACsense, 12}, {Field::SRV, 15},
+                                           {Field::RingTime, 19}};
+    for (const auto& [field, block] : bytes)
+        expect(field, number(block));
+    expect(Field::GSMnum_3, phone(stored.at(13)));
+    expect(Field::GSMnum_4, phone(stored.at(14)));
+    expect(Field::APN, QString::fromLatin1(stored.at(16)));
+    expect(Field::APNun, QString::fromLatin1(stored.at(17)));
+    expect(Field::APNps, QString::fromLatin1(stored.at(18)));
+    for (int bit = 0; bit < 8; ++bit) {
+        if (bench.window.isChecked(CheckArray::Check9, bit) != bool(quint8(stored.at(5).at(0)) & (1 << bit)))
+            wrong << QStringLiteral("Check9_%1").arg(bit);
+        if (bench.window.isChecked(CheckArray::Check8, bit) != bool(quint8(stored.at(5).at(1)) & (1 << bit)))
+            wrong << QStringLiteral("Check8_%1").arg(bit);
+    }
+    const int ring = quint8(stored.at(20).at(0));
+    if ((ring == 1 && !bench.window.isRingOptionSelected(0)) ||
+        (ring == 0 && !bench.window.isRingOptionSelected(1)))
+        wrong << "Option1";
+    // A short last reply leaves Check10 unticked and shaded: the one value a read may leave unread.
+    const bool reverse = quint8(stored.at(21).at(0)) == 1;
+    const bool shaded = bench.control<QCheckBox>("Check10")->backgroundRole() == QPalette::Dark;
+    if (bench.window.isOutputReverseChecked() != reverse && !shaded) wrong << "Check10";
+    return wrong;
+}
+
+std::map<int, QByteArray> storedBlocks(SimulatorProcess& module) {
+    const QJsonObject eeprom = module.report().value("eeprom").toObject();
+    std::map<int, QByteArray> blocks;
+    for (int k = 1; k <= 21; ++k)
+        blocks[k] = QByteArray::fromHex(eeprom.value(QString::number(k)).toString().toLatin1());
+    return blocks;
+}
+
+QString digits(QRandomGenerator& random, int minLength, int maxLength) {
+    QString text;
+    for (int i = random.bounded(minLength, maxLength + 1); i > 0; --i)
+        text.append(QChar('0' + random.bounded(10)));
+    return text;
+}
+
+QString letters(QRandomGenerator& random, int maxLength) {
+    static const char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789.-";
+    QString text;
+    for (int i = random.bounded(maxLength + 1); i > 0; --i)
+        text.append(QChar(alphabet[random.bounded(int(sizeof alphabet - 1))]));
+    return text;
+}
+
+// Fills every field with a random valid value, as the operator might; returns the bytes
+// the module must then hold, built here from the values, not by the tool.
+std::map<int, QByteArray> editEverything(ModuleBench& bench, QRandomGenerator& random) {
+    std::map<int, QByteArray> expected;
+    const auto put = [&](Field field, const QString& text) { bench.window.setText(field, text); };
+    const Field phones[] = {Field::GSMnum, Field::GSMnum_text, Field::GSMnum_3, Field::GSMnum_4};
+    const int phoneBlocks[] = {1, 2, 13, 14};
+    for (int i = 0; i < 4; ++i) {
+        const QString number = (random.bounded(2) ? "+" : "") + digits(random, 1, 17);
+        put(phones[i], number);
+        expected[phoneBlocks[i]] = number.toLatin1();
+    }
+    const int sys = random.bounded(8), rf = random.bounded(3), obj = random.bounded(1, 8001);
+    put(Field::Sys, QString::number(sys));
+    put(Field::RF, QString::number(rf));
+    put(Field::Obj, QString::number(obj));
+    expected[3] = QStringLiteral("%1%2%3").arg(sys).arg(rf).arg(obj, 4, 10, QChar('0')).toLatin1();
+    const auto byteField = [&](Field field, int block, int value) {
+        put(field, QString::number(value));
+        expected[block] = QByteArray(1, char(value));
+    };
+    byteField(Field::Test, 4, random.bounded(241));
+    byteField(Field::Rele, 6, random.bounded(10) == 0 ? 250 : random.bounded(241));
+    byteField(Field::OPsense, 7, random.bounded(2, 251));
+    byteField(Field::CLsense, 8, random.bounded(2, 251));
+    byteField(Field::ALsense, 9, random.bounded(2, 251));
+    byteField(Field::RSsense, 10, random.bounded(2, 251));
+    byteField(Field::ACTRsense, 11, random.bounded(5, 251));
+    byteField(Field::ACsense, 12, random.bounded(5, 251));
+    byteField(Field::SRV, 15, random.bounded(1, 5));
+    byteField(Field::RingTime, 19, random.bounded(2, 10));
+    const Field texts[] = {Field::APN, Field::APNun, Field::APNps};
+    for (int i = 0; i < 3; ++i) {
+        const QString text = letters(random, fieldInfo(texts[i]).maxLength);
+        put(texts[i], text);
+        expected[16 + i] = text.toLatin1();
+    }
+    char masks[2] = {0, 0};
+    for (int bit = 0; bit < 8; ++bit) {
+        const bool nine = random.bounded(2), eight = random.bounded(2);
+        bench.window.setChecked(CheckArray::Check9, bit, nine);
+        bench.window.setChecked(CheckArray::Check8, bit, eight);
+        masks[0] = char(masks[0] | (nine << bit));
+        masks[1] = char(masks[1] | (eight << bit));
+    }
+    expected[5] = QByteArray(masks, 2);
+    const int ring = random.bounded(2);
+    bench.window.selectRingOption(ring == 1 ? 0 : 1);
+    expected[20] = QByteArray(1, char(ring));
+    const bool reverse = random.bounded(2);
+    bench.window.setOutputReverseChecked(reverse);
+    expected[21] = QByteArray(1, char(reverse));
+    return expected;
+}
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs) return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+} // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser options;
+    const QCommandLineOption readsOption("reads", "Full reads.", "count", "200");
+    const QCommandLineOption writesOption("writes", "Full writes with read-back.", "count", "20");
+    const QCommandLineOption seedOption("seed", "Seed of the line's faults and the values.", "number", "1");
+    options.addOptions({readsOption, writesOption, seedOption});
+    options.addHelpOption();
+    options.process(app);
+    const int reads = options.value(readsOption).toInt();
+    const int writes = options.value(writesOption).toInt();
+    const QString seed = options.value(seedOption);
+    QRandomGenerator random(seed.toUInt());
+
+    ModuleBench bench({"--chunks", "1-9", "--garbage", "5", "--malformed-rate", "5", "--seed", seed});
+    bench.openAndEnterProgramMode();
+    waitFor([&] { return bench.window.linkState().resetSeen == 0; }, 3000);
+
+    QElapsedTimer clock;
+    clock.start();
+    int completed = 0, stalls = 0, readMismatches = 0, written = 0, writeMismatches = 0;
+    long rssAfterWarmUp = 0;
+    const int writeEvery = writes > 0 ? qMax(1, reads / writes) : reads + 1;
+    for (int i = 1; i <= reads; ++i) {
+        const auto readDone = [&] {
+            return bench.window.linkState().readStep == 0 &&
+                   bench.control<QProgressBar>("ProgressBar1")->value() == 0;
+        };
+        click(bench.control<QPushButton>("Command3"));
+        while (!waitFor(readDone, 10000)) {
+            ++stalls; // a read waits for ever on a lost reply: a new "Read par." recovers
+            click(bench.control<QPushButton>("Command3"));
+        }
+        ++completed;
+        const QStringList wrong = mismatches(bench, storedBlocks(*bench.module));
+        if (!wrong.isEmpty()) {
+            ++readMismatches;
+            std::fprintf(stderr, "read %d: %s\n", i, qPrintable(wrong.join("; ")));
+        }
+        if (i == qMin(10, reads)) rssAfterWarmUp = residentKiB();
+
+        if (i % writeEvery == 0 && written < writes) {
+            const auto expected = editEverything(bench, random);
+            click(bench.control<QPushButton>("Command4"));
+            const bool ended = waitFor([&] { return bench.window.linkState().writeStep == 0; }, 20000) &&
+                               waitFor(readDone, 15000);
+            ++written;
+            const auto stored = storedBlocks(*bench.module);
+            QStringList wrongBlocks;
+            for (const auto& [block, bytes] : expected)
+                if (stored.at(block) != bytes) wrongBlocks << QString::number(block);
+            if (!ended || !wrongBlocks.isEmpty()) {
+                ++writeMismatches;
+                std::fprintf(stderr, "write %d: %s blocks differ: %s\n", written,
+                             ended ? "ended," : "did not end,", qPrintable(wrongBlocks.join(',')));
+            }
+        }
+    }
+    const long rssAtEnd = residentKiB();
+    const QJsonObject frames = bench.module->report().value("frames").toObject();
+    const int requests = frames.value("read").toInt();
+    std::printf(
+        "soak: %d reads completed (%d stalls recovered, %d requests asked again), %d with wrong values\n",
+        completed, stalls, requests - 21 * (completed + written), readMismatches);
+    std::printf("soak: %d writes with read-back, %d where the module holds other bytes than sent\n", written,
+                writeMismatches);
+    std::printf("soak: resident memory %ld KiB after warm-up, %ld KiB at the end (%+ld KiB); %.1f s\n",
+                rssAfterWarmUp, rssAtEnd, rssAtEnd - rssAfterWarmUp, clock.elapsed() / 1000.0);
+    // Allocator noise is a few hundred KiB; a leak per read would show in megabytes.
+    const bool memoryFlat = rssAtEnd - rssAfterWarmUp < 2048;
+    const bool ok = readMismatches == 0 && writeMismatches == 0 && completed == reads && memoryFlat;
+    std::printf("soak: %s\n", ok ? "passed" : "FAILED");
+    return ok ? 0 : 1;
+}
