@@ -1,19 +1,12 @@
 #include "protocol/ModeCommands.h"
+#include "support/Bytes.h"
 #include "support/FakeView.h"
 
 #include <QTest>
 
 using namespace zuvori;
+using zuvori::test::bytes;
 using zuvori::test::FakeView;
-
-namespace {
-QByteArray bytes(std::initializer_list<int> values) {
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
-}
-} // namespace
 
 class ModeCommandsTest : public QObject {
     Q_OBJECT

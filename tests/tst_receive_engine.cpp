@@ -1,22 +1,18 @@
 #include "model/ParameterCatalogue.h"
 #include "protocol/ModeCommands.h"
 #include "protocol/ReceiveEngine.h"
+#include "support/Bytes.h"
 #include "support/FakeView.h"
 
 #include <QTest>
 
 using namespace zuvori;
+using zuvori::test::bytes;
 using zuvori::test::FakeView;
 
 Q_DECLARE_METATYPE(zuvori::Field)
 
 namespace {
-QByteArray bytes(std::initializer_list<int> values) {
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
-}
 
 // One engine with a recording window, brought into program mode the way a module does it.
 struct Link {

@@ -10,6 +10,7 @@
 #include "protocol/ReceiveEngine.h"
 #include "protocol/TerminalView.h"
 #include "protocol/WriteSequencer.h"
+#include "support/FakeView.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -57,42 +58,13 @@ void checkFrame(const QByteArray& f) {
     }
 }
 
-class CheckingView : public TerminalView {
+// The recording window of the tests, checking what the protocol does to it.
+class CheckingView : public test::FakeView {
 public:
-    std::map<Field, QString> texts;
-    std::array<bool, 8> check8{}, check9{};
-    bool check10 = false;
-    std::array<bool, 2> options{true, false};
-    std::map<ModuleTimer, bool> timers;
-
-    CheckingView() {
-        for (const auto& info : allFields())
-            texts[info.field] = QString::fromLatin1(info.defaultText);
-    }
-    QString text(Field f) const override { return texts.at(f); }
-    void setText(Field f, const QString& t) override { texts[f] = t; }
-    bool isChecked(CheckArray a, int i) const override {
-        return (a == CheckArray::Check8 ? check8 : check9).at(i);
-    }
-    void setChecked(CheckArray a, int i, bool c) override {
-        (a == CheckArray::Check8 ? check8 : check9).at(i) = c;
-    }
-    bool isOutputReverseChecked() const override { return check10; }
-    void setOutputReverseChecked(bool c) override { check10 = c; }
-    void setOutputReverseShaded(bool) override {}
-    bool isRingOptionSelected(int i) const override { return options.at(i); }
-    void selectRingOption(int i) override { options = {i == 0, i == 1}; }
-    void setStatus(const QString&) override {}
-    void setFieldEnabled(Field, bool) override {}
-    void setButtonEnabled(Button, bool) override {}
     void setProgress(int value) override {
         if (value < 0 || value > 21) violated("progress out of range");
     }
-    void setLabelAlarm(Field, bool) override {}
-    void setTimerEnabled(ModuleTimer t, bool e) override { timers[t] = e; }
     void send(const QByteArray& frame) override { checkFrame(frame); }
-    void clearOperatorChoice() override {}
-    void showMessage(const QString&) override {}
 };
 
 struct Input {
@@ -146,13 +118,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             writeCommand(state, view);
             break;
         case 5:
-            if (view.timers[ModuleTimer::Timer1]) readRequestTick(state, view);
+            if (view.timerEnabled[ModuleTimer::Timer1]) readRequestTick(state, view);
             break;
         case 6:
-            if (view.timers[ModuleTimer::Timer2]) resetWindowTick(state);
+            if (view.timerEnabled[ModuleTimer::Timer2]) resetWindowTick(state);
             break;
         case 7:
-            if (view.timers[ModuleTimer::Timer3]) sequencer.tick();
+            if (view.timerEnabled[ModuleTimer::Timer3]) sequencer.tick();
             break;
         case 8: {
             const Field field = Field(in.next() % kFieldCount);
