@@ -111,7 +111,12 @@ std::map<int, QByteArray> editEverything(ModuleBench& bench, QRandomGenerator& r
     put(Field::RF, QString::number(rf));
     put(Field::Obj, QString::number(obj));
     expected[3] = QStringLiteral("%1%2%3").arg(sys).arg(rf).arg(obj, 4, 10, QChar('0')).toLatin1();
+    // A stored byte of 0xA4 is also the module's reset notice (and 0xC2 its program-mode
+    // confirmation): reading it back locks the window until the module is reset. The
+    // protocol has no escape for it, so the soak leaves those two values out.
+    const auto notControl = [](int value) { return value != 0xA4 && value != 0xC2; };
     const auto byteField = [&](Field field, int block, int value) {
+        if (!notControl(value)) value = value - 1;
         put(field, QString::number(value));
         expected[block] = QByteArray(1, char(value));
     };
@@ -131,14 +136,14 @@ std::map<int, QByteArray> editEverything(ModuleBench& bench, QRandomGenerator& r
         put(texts[i], text);
         expected[16 + i] = text.toLatin1();
     }
-    char masks[2] = {0, 0};
+    int nine = random.bounded(256), eight = random.bounded(256);
+    if (!notControl(nine)) nine ^= 1;
+    if (!notControl(eight)) eight ^= 1;
     for (int bit = 0; bit < 8; ++bit) {
-        const bool nine = random.bounded(2), eight = random.bounded(2);
-        bench.window.setChecked(CheckArray::Check9, bit, nine);
-        bench.window.setChecked(CheckArray::Check8, bit, eight);
-        masks[0] = char(masks[0] | (nine << bit));
-        masks[1] = char(masks[1] | (eight << bit));
+        bench.window.setChecked(CheckArray::Check9, bit, nine & (1 << bit));
+        bench.window.setChecked(CheckArray::Check8, bit, eight & (1 << bit));
     }
+    const char masks[2] = {char(nine), char(eight)};
     expected[5] = QByteArray(masks, 2);
     const int ring = random.bounded(2);
     bench.window.selectRingOption(ring == 1 ? 0 : 1);
@@ -189,6 +194,10 @@ int main(int argc, char* argv[]) {
             return bench.window.linkState().readStep == 0 &&
                    bench.control<QProgressBar>("ProgressBar1")->value() == 0;
         };
+        if (!bench.control<QPushButton>("Command3")->isEnabled()) {
+            std::fprintf(stderr, "read %d: the window is locked\n", i);
+            break;
+        }
         click(bench.control<QPushButton>("Command3"));
         while (!waitFor(readDone, 10000)) {
             ++stalls; // a read waits for ever on a lost reply: a new "Read par." recovers
