@@ -84,15 +84,15 @@ void frmTerminal::buildControls() {
     frame->setFrameShadow(QFrame::Sunken);
     frame->setGeometry(cat::kFrame2.toPixels());
 
-    for (const auto& spec : cat::buttons()) {
-        const bool inFrame = QByteArray(spec.name) == "Command2";
-        auto* button =
-            new QPushButton(QString::fromLatin1(spec.caption), inFrame ? static_cast<QWidget*>(frame) : this);
-        button->setObjectName(QString::fromLatin1(spec.name));
-        button->setToolTip(QString::fromLatin1(spec.tooltip));
-        button->setGeometry(spec.geometry.toPixels());
-        button->setEnabled(spec.enabled);
-        button->setVisible(spec.visible);
+    for (const auto& design : cat::buttons()) {
+        const bool inFrame = QByteArray(design.name) == "Command2";
+        auto* button = new QPushButton(QString::fromLatin1(design.caption),
+                                       inFrame ? static_cast<QWidget*>(frame) : this);
+        button->setObjectName(QString::fromLatin1(design.name));
+        button->setToolTip(QString::fromLatin1(design.tooltip));
+        button->setGeometry(design.geometry.toPixels());
+        button->setEnabled(design.enabled);
+        button->setVisible(design.visible);
         if (inFrame) portButton_ = button;
     }
     buttons_ = {{Button::Clear, findChild<QPushButton*>("Command1")},
@@ -128,18 +128,18 @@ void frmTerminal::buildControls() {
     status_->setFrameShadow(QFrame::Sunken);
     status_->setGeometry(cat::kStatusLabel.toPixels());
 
-    for (const auto& spec : cat::textBoxes()) {
+    for (const auto& design : cat::textBoxes()) {
         auto* edit = new QLineEdit(this);
-        const FieldInfo* info = spec.field ? &fieldInfo(*spec.field) : nullptr;
-        edit->setObjectName(QString::fromLatin1(info ? info->objectName : spec.name));
-        edit->setText(QString::fromLatin1(info ? info->defaultText : spec.defaultText));
-        edit->setValidator(new TypedLengthLimit(info ? info->maxLength : spec.maxLength, edit));
-        if (spec.tooltip) edit->setToolTip(QString::fromLatin1(spec.tooltip));
-        edit->setGeometry(spec.geometry.toPixels());
-        paintBackground(edit, spec.background);
-        edit->setEnabled(spec.enabled);
-        edit->setVisible(spec.visible);
-        if (spec.field) fields_[*spec.field] = edit;
+        const FieldInfo* info = design.field ? &fieldInfo(*design.field) : nullptr;
+        edit->setObjectName(QString::fromLatin1(info ? info->objectName : design.name));
+        edit->setText(QString::fromLatin1(info ? info->defaultText : design.defaultText));
+        edit->setValidator(new TypedLengthLimit(info ? info->maxLength : design.maxLength, edit));
+        if (design.tooltip) edit->setToolTip(QString::fromLatin1(design.tooltip));
+        edit->setGeometry(design.geometry.toPixels());
+        paintBackground(edit, design.background);
+        edit->setEnabled(design.enabled);
+        edit->setVisible(design.visible);
+        if (design.field) fields_[*design.field] = edit;
     }
     // The GPRS password is shown masked; a read still fills it and a write sends it.
     fields_.at(Field::APNps)->setEchoMode(QLineEdit::Password);
@@ -155,23 +155,23 @@ void frmTerminal::buildControls() {
     operatorList_->setGeometry(cat::kOperatorList.toPixels());
     paintBackground(operatorList_, cat::Background::Green);
 
-    for (const auto& spec : cat::labels()) {
-        auto* label = new QLabel(QString::fromLatin1(spec.caption), this);
-        label->setObjectName(QString::fromLatin1(spec.name));
-        label->setGeometry(spec.geometry.toPixels());
-        label->setVisible(spec.visible);
-        if (spec.buddy) label->setBuddy(findChild<QWidget*>(QString::fromLatin1(spec.buddy)));
+    for (const auto& design : cat::labels()) {
+        auto* label = new QLabel(QString::fromLatin1(design.caption), this);
+        label->setObjectName(QString::fromLatin1(design.name));
+        label->setGeometry(design.geometry.toPixels());
+        label->setVisible(design.visible);
+        if (design.buddy) label->setBuddy(findChild<QWidget*>(QString::fromLatin1(design.buddy)));
     }
     for (const auto& info : allFields())
         fieldLabels_[info.field] = findChild<QLabel*>(QString::fromLatin1(info.labelName));
 
-    for (const auto& spec : cat::checkBoxes()) {
-        auto* box = new QCheckBox(QString::fromLatin1(spec.caption), this);
-        box->setObjectName(QString::fromLatin1(spec.name));
-        box->setToolTip(QString::fromLatin1(spec.tooltip));
-        box->setChecked(spec.ticked);
-        box->setGeometry(spec.geometry.toPixels());
-        if (spec.green) paintBackground(box, cat::Background::Green);
+    for (const auto& design : cat::checkBoxes()) {
+        auto* box = new QCheckBox(QString::fromLatin1(design.caption), this);
+        box->setObjectName(QString::fromLatin1(design.name));
+        box->setToolTip(QString::fromLatin1(design.tooltip));
+        box->setChecked(design.ticked);
+        box->setGeometry(design.geometry.toPixels());
+        if (design.green) paintBackground(box, cat::Background::Green);
     }
     for (int i = 0; i < 8; ++i) {
         check8_[i] = findChild<QCheckBox*>(QStringLiteral("Check8_%1").arg(i));
@@ -183,19 +183,19 @@ void frmTerminal::buildControls() {
 
     optionGroup_ = new QButtonGroup(this);
     for (int i = 0; i < 2; ++i) {
-        const auto& spec = cat::ringOptions()[i];
-        option1_[i] = new QRadioButton(QString::fromLatin1(spec.caption), this);
-        option1_[i]->setObjectName(QString::fromLatin1(spec.name));
-        option1_[i]->setToolTip(QString::fromLatin1(spec.tooltip));
-        option1_[i]->setGeometry(spec.geometry.toPixels());
+        const auto& design = cat::ringOptions()[i];
+        option1_[i] = new QRadioButton(QString::fromLatin1(design.caption), this);
+        option1_[i]->setObjectName(QString::fromLatin1(design.name));
+        option1_[i]->setToolTip(QString::fromLatin1(design.tooltip));
+        option1_[i]->setGeometry(design.geometry.toPixels());
         optionGroup_->addButton(option1_[i], i);
-        option1_[i]->setChecked(spec.ticked);
+        option1_[i]->setChecked(design.ticked);
     }
 
     const ModuleTimer ids[] = {ModuleTimer::Timer1, ModuleTimer::Timer2, ModuleTimer::Timer3};
     for (int i = 0; i < 3; ++i) {
-        const auto& spec = cat::timers()[i];
-        timers_[ids[i]] = new WindowTimer(QString::fromLatin1(spec.name), spec.intervalMs, this);
+        const auto& design = cat::timers()[i];
+        timers_[ids[i]] = new WindowTimer(QString::fromLatin1(design.name), design.intervalMs, this);
     }
 }
 
@@ -246,9 +246,9 @@ void frmTerminal::formLoad() {
     state_.readStep = 0;
     state_.writeStep = 0;
     setProgress(0);
-    for (const auto& spec : cat::checkBoxes())
-        if (auto* box = findChild<QCheckBox*>(QString::fromLatin1(spec.name)))
-            box->setText(QString::fromLatin1(spec.caption));
+    for (const auto& design : cat::checkBoxes())
+        if (auto* box = findChild<QCheckBox*>(QString::fromLatin1(design.name)))
+            box->setText(QString::fromLatin1(design.caption));
     selectOperatorEntry(0);
 }
 
