@@ -80,8 +80,9 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption image(
         "image", "Load the EEPROM from this file if it exists; save every write to it.", "file");
     const QCommandLineOption set("set", "Store a block: k=hex bytes (repeatable), e.g. 6=a4.", "k=hex");
-    const QCommandLineOption resetEvery("reset-every", "Repeat the reset notice until program mode.",
-                                        "seconds");
+    const QCommandLineOption resetEvery(
+        "reset-every", "Repeat the reset notice every so many seconds while not in program mode.",
+        "seconds");
     const QCommandLineOption quietStart("quiet-start", "Send no reset notice at start.");
     const QCommandLineOption paced("paced", "Send at the pace of 19200 baud 8N1.");
     const QCommandLineOption delay("delay", "Answer each frame after this delay.", "ms", "0");
@@ -115,6 +116,17 @@ int main(int argc, char* argv[]) {
     faults.garbagePercent = options.value(garbage).toInt();
     faults.hangUpAfterFrames = options.isSet(hangUp) ? options.value(hangUp).toInt() : -1;
     faults.seed = options.value(seed).toUInt();
+
+    int resetEveryMs = 0;
+    if (options.isSet(resetEvery)) {
+        bool valid = false;
+        const double seconds = options.value(resetEvery).toDouble(&valid);
+        if (!valid || seconds <= 0) {
+            std::fprintf(stderr, "--reset-every needs a number of seconds above 0\n");
+            return 2;
+        }
+        resetEveryMs = qMax(1, int(seconds * 1000));
+    }
 
     SimulatedModule module(faults);
     const QString imagePath = options.value(image);
@@ -173,15 +185,15 @@ int main(int argc, char* argv[]) {
         finish();
     });
 
+    // The repeated notice keeps running for the whole session: it pauses while the module
+    // is in program mode (a notice would end it) and picks up again once "Active" has
+    // returned the module to active mode.
     QTimer repeatReset;
     if (options.isSet(resetEvery)) {
         QObject::connect(&repeatReset, &QTimer::timeout, &app, [&] {
-            if (module.inProgramMode())
-                repeatReset.stop();
-            else
-                resetNotice();
+            if (!module.inProgramMode()) resetNotice();
         });
-        repeatReset.start(int(options.value(resetEvery).toDouble() * 1000));
+        repeatReset.start(resetEveryMs);
     }
     if (!options.isSet(quietStart)) resetNotice();
 
