@@ -20,10 +20,17 @@ void CommDispatcher::OnComm(int code) {
     case comm::Class::StatusChange:
         break;
     case comm::Class::Error:
-        // Closing discards what waited in either direction; the reply that was lost is
-        // not asked for again.
+        // A port that was never opened, or that the operator closed, has no line to
+        // recover: reopening would bring up a device nobody chose.
+        if (!port_.isLineUp()) break;
+        // Closing discards what waited in either direction. The platform may already
+        // have closed the device; close() still ends the line, so a failed reopen stays
+        // closed and raises nothing further.
         port_.close();
-        if (!port_.reopen()) emit portLost();
+        if (port_.reopen())
+            emit lineInterrupted();
+        else
+            emit portLost();
         break;
     }
 }

@@ -20,6 +20,9 @@ public:
     void OnComm(int code);
 
 signals:
+    // A line error closed and reopened the port: whatever was queued in either
+    // direction is gone, so a read or write running over the line is broken.
+    void lineInterrupted();
     // The reopen after a line error failed (the device went away); the port is closed.
     void portLost();
 

@@ -58,22 +58,27 @@ bool SerialPort::openDevice(const QString& device) {
     port_.setStopBits(QSerialPort::OneStop);
     port_.setFlowControl(QSerialPort::NoFlowControl);
     errorPending_ = false;
-    if (!port_.open(QIODevice::ReadWrite)) {
+    opening_ = true;
+    const bool opened = port_.open(QIODevice::ReadWrite);
+    opening_ = false;
+    if (!opened) {
         openFailure_ = openFailureText(portNumber_, device, port_.error(), port_.errorString());
         port_.clearError();
         return false;
     }
     openFailure_.clear();
     openedDevice_ = device;
+    lineUp_ = true;
     return true;
 }
 
 void SerialPort::close() {
+    lineUp_ = false;
+    errorPending_ = false;
     if (!isOpen()) return;
     port_.clear();
     port_.close();
     port_.clearError();
-    errorPending_ = false;
 }
 
 bool SerialPort::write(const QByteArray& bytes) {
@@ -87,13 +92,13 @@ QByteArray SerialPort::readAll() {
 
 void SerialPort::onError(QSerialPort::SerialPortError error) {
     const int code = lineErrorCode(error);
-    if (code == 0 || errorPending_) return;
+    if (code == 0 || errorPending_ || opening_ || !lineUp_) return;
     errorPending_ = true;
     // Reported from the event loop, not from inside the port's own notification,
     // so the handler may close and reopen the port. QSerialPort closes itself on a
     // resource error; the event still comes, so the window learns of it.
     QTimer::singleShot(0, this, [this, code] {
-        if (errorPending_) emit commEvent(code);
+        if (errorPending_ && lineUp_) emit commEvent(code);
     });
 }
 

@@ -20,11 +20,14 @@ public:
     void setPortNumber(int portNumber);
 
     bool isOpen() const { return port_.isOpen(); }
+    // Opened by us and not closed by us since, even if the platform has dropped it.
+    bool isLineUp() const { return lineUp_; }
     // On failure the port stays closed and openFailure() says why, naming the device.
     bool open();
     // Opens the device that was last opened again, whatever its COM number now leads to.
     bool reopen();
-    // Whatever waits in either direction is discarded.
+    // Whatever waits in either direction is discarded. Also ends a line that the
+    // platform has already closed after an error.
     void close();
     QString openFailure() const { return openFailure_; }
     QString deviceName() const;
@@ -49,6 +52,10 @@ private:
     // A vanished device makes the platform report the same error in a tight loop;
     // it reaches the window as one event.
     bool errorPending_ = false;
+    // Errors raised inside QSerialPort::open belong to the open, which reports them
+    // itself; a line that never came up has no line error to recover from.
+    bool opening_ = false;
+    bool lineUp_ = false;
 };
 
 // What the operator reads when a port cannot be opened: the platform's description,

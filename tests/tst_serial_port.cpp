@@ -44,6 +44,9 @@ private slots:
     void recoveryThatCannotReopenReportsTheLoss();
     void recoveryReopensTheSameDevice();
     void sendingOnAClosedPortSendsNothing();
+    void refusedOpenRaisesNothingAndReopensNothing();
+    void refusedReopenIsLostOnce();
+    void lineErrorOnAClosedPortReopensNothing();
 };
 
 void SerialPortTest::everyByteValueReachesTheEngineUnchanged() {
@@ -92,6 +95,7 @@ void SerialPortTest::eventCodes() {
     Line line;
     QVERIFY(line.port.open());
     QSignalSpy lost(&line.dispatcher, &CommDispatcher::portLost);
+    QSignalSpy interrupted(&line.dispatcher, &CommDispatcher::lineInterrupted);
     line.pty.write("waiting");
     QThread::msleep(20); // the bytes wait at the port; no event has read them yet
     line.dispatcher.OnComm(code);
@@ -100,6 +104,7 @@ void SerialPortTest::eventCodes() {
     QTest::qWait(50);
     QCOMPARE(line.received(), recovers ? QByteArray() : QByteArray("waiting"));
     QCOMPARE(lost.size(), 0);
+    QCOMPARE(interrupted.size(), recovers ? 1 : 0);
     // The reopened port works as before.
     line.pty.write("after");
     QTRY_VERIFY(line.received().endsWith("after"));
@@ -138,6 +143,56 @@ void SerialPortTest::sendingOnAClosedPortSendsNothing() {
     line.port.close();
     QVERIFY(!line.port.write(QByteArray(1, char(0xFA))));
     QCOMPARE(line.pty.readAtLeast(1, 50), QByteArray());
+}
+
+// COM 1 was open earlier in the session; COM 3 leads to a device that refuses to open
+// with an I/O error, as a serial port with no UART behind it does.
+void SerialPortTest::refusedOpenRaisesNothingAndReopensNothing() {
+    Line line;
+    Pty refusing;
+    QVERIFY(refusing.lock());
+    QFile::link(refusing.devicePath(), line.links.filePath("com3"));
+    QSignalSpy events(&line.port, &SerialPort::commEvent);
+    QSignalSpy lost(&line.dispatcher, &CommDispatcher::portLost);
+    QVERIFY(line.port.open());
+    line.port.close();
+
+    line.port.setPortNumber(3);
+    QVERIFY(!line.port.open());
+    QVERIFY(line.port.openFailure().contains(refusing.devicePath()));
+    QTest::qWait(150);
+    QCOMPARE(events.size(), 0);
+    QCOMPARE(lost.size(), 0);
+    QVERIFY(!line.port.isOpen());
+    // Nothing went to COM 1's device behind the operator's back.
+    QVERIFY(!line.port.write("x"));
+    QCOMPARE(line.pty.readAtLeast(1, 50), QByteArray());
+}
+
+void SerialPortTest::refusedReopenIsLostOnce() {
+    Line line;
+    QSignalSpy interrupted(&line.dispatcher, &CommDispatcher::lineInterrupted);
+    QSignalSpy lost(&line.dispatcher, &CommDispatcher::portLost);
+    QVERIFY(line.port.open());
+    QVERIFY(line.pty.lock()); // the open port keeps working; a reopen is refused
+    line.dispatcher.OnComm(comm::Frame);
+    QCOMPARE(lost.size(), 1);
+    QCOMPARE(interrupted.size(), 0);
+    QVERIFY(!line.port.isOpen());
+    QTest::qWait(150);
+    QCOMPARE(lost.size(), 1);
+    QVERIFY(!line.port.isOpen());
+}
+
+void SerialPortTest::lineErrorOnAClosedPortReopensNothing() {
+    Line line;
+    QSignalSpy interrupted(&line.dispatcher, &CommDispatcher::lineInterrupted);
+    QSignalSpy lost(&line.dispatcher, &CommDispatcher::portLost);
+    QVERIFY(line.port.open());
+    line.port.close();
+    line.dispatcher.OnComm(comm::Frame);
+    QVERIFY(!line.port.isOpen());
+    QCOMPARE(interrupted.size() + lost.size(), 0);
 }
 
 QTEST_GUILESS_MAIN(SerialPortTest)

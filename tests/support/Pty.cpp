@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -66,6 +67,11 @@ QByteArray Pty::readAtLeast(qsizetype count, int timeoutMs) {
 void Pty::close() {
     if (controller_ >= 0) ::close(controller_);
     controller_ = -1;
+}
+
+bool Pty::lock() {
+    int locked = 1;
+    return controller_ >= 0 && ::ioctl(controller_, TIOCSPTLCK, &locked) == 0;
 }
 
 } // namespace zuvori::test

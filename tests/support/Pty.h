@@ -26,6 +26,9 @@ public:
     QByteArray readAtLeast(qsizetype count, int timeoutMs = 3000);
     // Hangs up: the tool's side then reads an error.
     void close();
+    // Locks the device side: opening it fails from now on (as a port with no UART
+    // behind it does), while an open already made keeps working.
+    bool lock();
 
 private:
     int controller_ = -1;
