@@ -2,26 +2,58 @@
 
 #include "model/Numeric.h"
 
+#include <QRegularExpression>
+
 namespace zuvori {
+
+namespace {
+bool passesRange(const FieldCheck& check, qint64 v) {
+    return (v >= check.min && v <= check.max) || (check.alsoAllowed >= 0 && v == check.alsoAllowed);
+}
+} // namespace
 
 CheckResult checkField(const FieldCheck& check, const QString& text) {
     CheckResult result;
-    result.numeric = isNumeric(text);
-    if (!result.numeric) return result;
     if (check.width == Width::None) {
-        result.passed = true;
+        result.wellFormed = isPhoneNumber(text);
+        result.passed = result.wellFormed;
+        if (result.passed && text.trimmed() != text) result.rewrite = text.trimmed();
         return result;
     }
+    result.wellFormed = isNumeric(text);
+    if (!result.wellFormed) return result;
     // A value too wide for its conversion fails like one out of range.
     result.value = convertedValue(text, check.width);
     if (!result.value) return result;
-    const qint64 v = *result.value;
-    result.passed = (v >= check.min && v <= check.max) || (check.alsoAllowed >= 0 && v == check.alsoAllowed);
+    result.passed = passesRange(check, *result.value);
+    if (result.passed && check.rewriteFourDigits) result.rewrite = fourDigits(*result.value);
     return result;
 }
 
 QString fourDigits(qint64 value) {
     return QStringLiteral("%1").arg(value, 4, 10, QLatin1Char('0'));
+}
+
+bool isPhoneNumber(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral(R"(\A[ \t]*\+?[0-9]+[ \t]*\z)"));
+    return pattern.match(text).hasMatch();
+}
+
+std::optional<char32_t> unsendableCharacter(const QString& text) {
+    for (const char32_t code : text.toUcs4()) {
+        const bool control = code < 0x20 || (code >= 0x7F && code <= 0x9F);
+        if (code > 0xFF || control || code == 0xA4 || code == 0xC2) return code;
+    }
+    return std::nullopt;
+}
+
+QString describeCharacter(char32_t character) {
+    const QString code = QStringLiteral("U+%1").arg(uint(character), 4, 16, QLatin1Char('0')).toUpper();
+    const QString shown = QString::fromUcs4(&character, 1);
+    const bool printable =
+        character > 0x20 && !(character >= 0x7F && character <= 0xA0) && shown.at(0).isPrint();
+    if (printable) return QStringLiteral("the character \"%1\" (%2)").arg(shown, code);
+    return QStringLiteral("the character %1").arg(code);
 }
 
 } // namespace zuvori

@@ -7,17 +7,30 @@
 
 namespace zuvori {
 
-// The outcome of one range check on a field's text: the converted value when it passes.
-// A phone number passes with no value (it travels as typed).
+// The outcome of one check on a field's text.
 struct CheckResult {
-    bool numeric = false; // the text reads as a number at all
+    bool wellFormed = false; // the text has the field's form at all: its label may turn normal
     bool passed = false;
-    std::optional<qint64> value;
+    std::optional<qint64> value;    // the converted value, for the number fields
+    std::optional<QString> rewrite; // what the box shows once passed, when that differs
 };
 
 CheckResult checkField(const FieldCheck& check, const QString& text);
 
 // The object number as the module stores it: four digits, leading zeros.
 QString fourDigits(qint64 value);
+
+// A phone number as the module dials it: digits with an optional leading "+", blanks
+// around it dropped.
+bool isPhoneNumber(const QString& text);
+
+// The first character of a text that cannot go to the module as typed: one with no
+// single byte, a control character, or a byte the module itself uses as its reset
+// notice (0xA4) or program-mode confirmation (0xC2), which a read-back would mistake
+// for them.
+std::optional<char32_t> unsendableCharacter(const QString& text);
+
+// How the operator is told about such a character: "the character "і" (U+0456)".
+QString describeCharacter(char32_t character);
 
 } // namespace zuvori

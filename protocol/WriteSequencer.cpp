@@ -13,7 +13,7 @@ void writeCommand(LinkState& state, TerminalView& view) {
     view.setStatus(kWriteCaption);
     for (const FieldCheck& check : fieldChecks()) {
         const CheckResult result = checkField(check, view.text(check.field));
-        if (result.numeric) view.setLabelAlarm(check.field, false);
+        if (result.wellFormed) view.setLabelAlarm(check.field, false);
         if (!result.passed) {
             view.setText(check.field, QString());
             view.setLabelAlarm(check.field, true);
@@ -22,7 +22,7 @@ void writeCommand(LinkState& state, TerminalView& view) {
             view.setStatus(QStringLiteral(" Program mode "));
             return;
         }
-        if (check.rewriteFourDigits) view.setText(check.field, fourDigits(*result.value));
+        if (result.rewrite) view.setText(check.field, *result.rewrite);
     }
     state.writeStep = 1;
     view.setTimerEnabled(ModuleTimer::Timer3, true);
@@ -54,7 +54,7 @@ bool WriteSequencer::passes(Field field, qint64* value) {
         view_.setText(field, QString());
         return false;
     }
-    if (check->rewriteFourDigits) view_.setText(field, fourDigits(*result.value));
+    if (result.rewrite) view_.setText(field, *result.rewrite);
     if (value) *value = result.value.value_or(0);
     return true;
 }

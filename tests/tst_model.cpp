@@ -1,5 +1,8 @@
+#include "model/FieldCheck.h"
 #include "model/Numeric.h"
 #include "model/ParameterCatalogue.h"
+
+#include "support/CommaDecimalLocale.h"
 
 #include <QTest>
 
@@ -15,6 +18,11 @@ private slots:
     void conversion_data();
     void conversion();
     void blocksShareOneNumbering();
+    void sameNumbersUnderACommaDecimalLocale();
+    void phoneNumbers_data();
+    void phoneNumbers();
+    void unsendableCharacters_data();
+    void unsendableCharacters();
 };
 
 void ModelTest::numericReading_data() {
@@ -24,6 +32,12 @@ void ModelTest::numericReading_data() {
         QTest::newRow(yes) << QString(yes) << true;
     for (const char* no : {"", " ", "abc", "1,5", "&H10", "1e", "+", ".", "1 2", "12a", "--1", "0x10"})
         QTest::newRow(qPrintable(QString("not [%1]").arg(no))) << QString(no) << false;
+    // The whole text is the number: a line feed is no blank, at either end.
+    QTest::newRow("5 LF") << QString("5\n") << false;
+    QTest::newRow("359 LF") << QString("359\n") << false;
+    QTest::newRow("LF 5") << QString("\n5") << false;
+    QTest::newRow("5 CR") << QString("5\r") << false;
+    QTest::newRow("5 tab") << QString("5\t") << true;
 }
 
 void ModelTest::numericReading() {
@@ -61,6 +75,77 @@ void ModelTest::conversion() {
     const auto converted = convertedValue(text, width);
     QCOMPARE(converted.has_value(), fits);
     if (fits) QCOMPARE(*converted, value);
+}
+
+// Qt hands the desktop's locale to the C library; a German or Bulgarian LC_NUMERIC must
+// not change what a typed number means.
+void ModelTest::sameNumbersUnderACommaDecimalLocale() {
+    test::CommaDecimalLocale locale;
+    ZUVORI_REQUIRE_LOCALE(locale);
+    QCOMPARE(numericValue("3.5"), std::optional<double>(3.5));
+    QCOMPARE(numericValue("1.5e3"), std::optional<double>(1500.0));
+    QCOMPARE(numericValue(" +0.6 "), std::optional<double>(0.6));
+    QCOMPARE(numericValue("1,5"), std::nullopt);
+    QCOMPARE(convertedValue("3.5", Width::Byte), std::optional<qint64>(4));
+    QCOMPARE(convertedValue("12.6", Width::Int32), std::optional<qint64>(13));
+    QCOMPARE(convertedValue("9E999", Width::Int32), std::nullopt);
+}
+
+void ModelTest::phoneNumbers_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("passes");
+    QTest::addColumn<QString>("shown"); // what the box holds once the check passed
+    QTest::newRow("digits") << "0888123456" << true << "0888123456";
+    QTest::newRow("international") << "+359888123456" << true << "+359888123456";
+    QTest::newRow("blanks around") << " 12 " << true << "12";
+    QTest::newRow("tab around") << "\t12" << true << "12";
+    QTest::newRow("exponent") << "1e3" << false << "";
+    QTest::newRow("negative") << "-5" << false << "";
+    QTest::newRow("decimal") << "12.5" << false << "";
+    QTest::newRow("inner blank") << "0888 123" << false << "";
+    QTest::newRow("plus inside") << "359+1" << false << "";
+    QTest::newRow("plus alone") << "+" << false << "";
+    QTest::newRow("trailing line feed") << "359\n" << false << "";
+    QTest::newRow("empty") << "" << false << "";
+}
+
+void ModelTest::phoneNumbers() {
+    QFETCH(QString, text);
+    QFETCH(bool, passes);
+    QFETCH(QString, shown);
+    const FieldCheck* check = checkFor(Field::GSMnum);
+    QVERIFY(check);
+    const CheckResult result = checkField(*check, text);
+    QCOMPARE(result.passed, passes);
+    if (passes) QCOMPARE(result.rewrite.value_or(text), shown);
+}
+
+void ModelTest::unsendableCharacters_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("character"); // -1: the text goes as shown
+    QTest::newRow("ascii") << "internet.bg" << -1;
+    QTest::newRow("latin-1 letters") << QString::fromUtf8("caf\u00e9 \u00fc\u00ff") << -1;
+    QTest::newRow("bang is data") << "Secret!1" << -1;
+    QTest::newRow("empty") << "" << -1;
+    QTest::newRow("cyrillic") << QString::fromUtf8("\u0438\u043d\u0442\u0435\u0440\u043d\u0435\u0442")
+                              << 0x438;
+    QTest::newRow("euro sign") << QString::fromUtf8("5\u20ac") << 0x20AC;
+    QTest::newRow("emoji") << QString::fromUtf8("a\U0001F600") << 0x1F600;
+    QTest::newRow("line feed") << "apn\nx" << 0x0A;
+    QTest::newRow("tab") << "a\tb" << 0x09;
+    QTest::newRow("NUL") << QString(QChar(0)) << 0x00;
+    QTest::newRow("DEL") << "a\x7f" << 0x7F;
+    QTest::newRow("C1 control") << QString(QChar(0x85)) << 0x85;
+    QTest::newRow("reset notice byte") << QString(QChar(0xA4)) << 0xA4;
+    QTest::newRow("confirmation byte") << QString("x") + QChar(0xC2) << 0xC2;
+}
+
+void ModelTest::unsendableCharacters() {
+    QFETCH(QString, text);
+    QFETCH(int, character);
+    const auto found = unsendableCharacter(text);
+    QCOMPARE(found ? int(*found) : -1, character);
+    if (found) QVERIFY(describeCharacter(*found).contains(QString::asprintf("U+%04X", character)));
 }
 
 void ModelTest::blocksShareOneNumbering() {
