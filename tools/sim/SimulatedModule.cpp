@@ -81,6 +81,7 @@ SimulatedModule::Output SimulatedModule::receive(const QByteArray& bytes, qint64
             ++readRequests_;
             if (countFrame(out)) break;
             if (faults_.dropOnce.erase(block)) continue;
+            if (faults_.silentFromBlock > 0 && block >= faults_.silentFromBlock) continue;
             queueReply(replyFor(block), out);
         } else if (first == kWriteFrame) {
             if (pending_.size() < 3) break;

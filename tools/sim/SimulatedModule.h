@@ -19,6 +19,7 @@ struct Faults {
     std::set<int> malformedOnce; // blocks whose next reply loses its last value byte
     int malformedPercent = 0;    // share of all replies that lose it
     std::set<int> dropOnce;      // blocks whose next read request goes unanswered
+    int silentFromBlock = -1;    // read requests for this block and later go unanswered, always
     int garbagePercent = 0;      // share of replies preceded by a few noise bytes (no "!", no "#")
     int hangUpAfterFrames = -1;  // hang up after this many read requests and write frames
     quint32 seed = 1;

@@ -81,8 +81,7 @@ int main(int argc, char* argv[]) {
         "image", "Load the EEPROM from this file if it exists; save every write to it.", "file");
     const QCommandLineOption set("set", "Store a block: k=hex bytes (repeatable), e.g. 6=a4.", "k=hex");
     const QCommandLineOption resetEvery(
-        "reset-every", "Repeat the reset notice every so many seconds while not in program mode.",
-        "seconds");
+        "reset-every", "Repeat the reset notice every so many seconds while not in program mode.", "seconds");
     const QCommandLineOption quietStart("quiet-start", "Send no reset notice at start.");
     const QCommandLineOption paced("paced", "Send at the pace of 19200 baud 8N1.");
     const QCommandLineOption delay("delay", "Answer each frame after this delay.", "ms", "0");
@@ -93,13 +92,15 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption malformedRate("malformed-rate", "Send this percentage of replies short.",
                                            "percent", "0");
     const QCommandLineOption drop("drop", "Leave one read request unanswered for these blocks.", "k[,k...]");
+    const QCommandLineOption silentFrom("silent-from",
+                                        "Leave every read request for this block and later unanswered.", "k");
     const QCommandLineOption garbage("garbage", "Precede this percentage of replies with noise bytes.",
                                      "percent", "0");
     const QCommandLineOption hangUp("hang-up-after", "Hang up after this many read and write frames.",
                                     "frames");
     const QCommandLineOption seed("seed", "Seed of the random chunk sizes and noise.", "number", "1");
     options.addOptions({device, link, image, set, resetEvery, quietStart, paced, delay, chunks, ampersand,
-                        fill, malformed, malformedRate, drop, garbage, hangUp, seed});
+                        fill, malformed, malformedRate, drop, silentFrom, garbage, hangUp, seed});
     options.process(app);
 
     Faults faults;
@@ -113,6 +114,7 @@ int main(int argc, char* argv[]) {
     faults.malformedOnce = blockList(options.values(malformed));
     faults.malformedPercent = options.value(malformedRate).toInt();
     faults.dropOnce = blockList(options.values(drop));
+    faults.silentFromBlock = options.isSet(silentFrom) ? options.value(silentFrom).toInt() : -1;
     faults.garbagePercent = options.value(garbage).toInt();
     faults.hangUpAfterFrames = options.isSet(hangUp) ? options.value(hangUp).toInt() : -1;
     faults.seed = options.value(seed).toUInt();
