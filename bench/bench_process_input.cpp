@@ -19,7 +19,7 @@ struct Engine {
     Engine() {
         engine.ProcessInput(QByteArray(1, char(0xA4)));
         engine.ProcessInput(QByteArray(1, char(0xC2)));
-        resetWindowTick(state);
+        resetWindowTick(state, view);
     }
 };
 

@@ -33,6 +33,11 @@ QString bytesText(const QByteArray& bytes) {
     return QString::fromLatin1(bytes);
 }
 
+QString withoutFill(QString text) {
+    if (text.contains(QLatin1Char('F'))) text.chop(1);
+    return text;
+}
+
 QByteArray countedText(const QString& text) {
     const QByteArray bytes = textBytes(text);
     // Longer texts cannot be typed (the longest box takes 28); a read can put at most

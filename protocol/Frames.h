@@ -33,6 +33,9 @@ QByteArray writeFrame(int index, const QByteArray& payload);
 QByteArray textBytes(const QString& text);
 QString bytesText(const QByteArray& bytes);
 
+// Phone numbers may come back padded with "F": one trailing character goes.
+QString withoutFill(QString text);
+
 // A counted text payload: the byte count, then the bytes.
 QByteArray countedText(const QString& text);
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "protocol/WriteRecord.h"
+
 #include <QtGlobal>
 
 namespace zuvori {
 
-// The link state the window keeps between handlers. A flag holds -1 when set, 0 when clear.
+// The link state the window keeps between handlers. A qint16 flag holds -1 when set,
+// 0 when clear.
 struct LinkState {
     static constexpr qint16 kSet = -1;
 
@@ -15,6 +18,11 @@ struct LinkState {
     qint16 writeStep = 0;   // 1..21 = block the next write tick sends; 22 = last ack awaited
     qint16 ringModeValue = 0;
     qint16 outputReverseValue = 0;
+
+    int unanswered = 0;            // reply time-outs of the outstanding read request
+    bool controlsUnlocked = false; // program mode confirmed and not locked again since
+    bool verifying = false;        // the read running is a write's read-back
+    WriteRecord written;
 };
 
 } // namespace zuvori

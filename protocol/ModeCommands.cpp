@@ -1,6 +1,9 @@
 #include "protocol/ModeCommands.h"
 
+#include "model/ParameterCatalogue.h"
 #include "protocol/Frames.h"
+#include "protocol/ProgramControls.h"
+#include "protocol/TransferFaults.h"
 
 namespace zuvori {
 
@@ -11,8 +14,14 @@ void programCommand(LinkState&, TerminalView& view) {
 
 void activeCommand(LinkState& state, TerminalView& view) {
     state.programMode = 0;
+    if (writeRunning(state))
+        failWrite(state, view, QStringLiteral("The write was stopped by \"Active\" before it was verified."));
+    stopRead(state, view);
     view.send(frames::activeCommand());
     view.setProgress(0);
+    view.setStatus(QStringLiteral(" Active mode "));
+    lockProgramControls(state, view);
+    view.setButtonEnabled(Button::Program, false);
 }
 
 void readRequestTick(LinkState& state, TerminalView& view) {
@@ -21,11 +30,23 @@ void readRequestTick(LinkState& state, TerminalView& view) {
         view.setStatus(QStringLiteral(" Read... "));
         return;
     }
-    view.send(frames::readRequest(state.readStep));
     view.setTimerEnabled(ModuleTimer::Timer1, false);
+    sendReadRequest(state, view, state.readStep);
 }
 
-void resetWindowTick(LinkState& state) {
+void sendReadRequest(LinkState& state, TerminalView& view, int index) {
+    if (!view.send(frames::readRequest(index))) {
+        lineLost(state, view);
+        return;
+    }
+    if (index >= 1 && index <= kBlockCount) view.restartTimer(ModuleTimer::ReplyTimeout);
+}
+
+void resetWindowTick(LinkState& state, TerminalView& view) {
+    if (state.resetSeen && !state.programMode) {
+        view.setButtonEnabled(Button::Program, false);
+        view.setStatus(QStringLiteral(" Reset the module "));
+    }
     state.resetSeen = 0;
 }
 
@@ -36,14 +57,21 @@ void clearCommand(TerminalView& view) {
 }
 
 void readCommand(LinkState& state, TerminalView& view) {
-    for (Field field : kCheckedFields)
-        view.setLabelAlarm(field, false);
+    for (const FieldInfo& info : allFields())
+        view.setLabelAlarm(info.field, false);
     clearCommand(view);
     state.readDelay = 0;
+    state.unanswered = 0;
+    state.verifying = false;
     view.setStatus(QStringLiteral(" Read... "));
     state.readStep = 1;
     view.setTimerEnabled(ModuleTimer::Timer1, true);
     view.clearOperatorChoice();
+}
+
+void readBackCommand(LinkState& state, TerminalView& view) {
+    readCommand(state, view);
+    state.verifying = true;
 }
 
 } // namespace zuvori

@@ -9,19 +9,32 @@ namespace zuvori {
 void programCommand(LinkState& state, TerminalView& view);
 
 // "Active": returns the module to normal operation. programMode is cleared first, so
-// it is clear even when the port cannot send.
+// it is clear even when the port cannot send. The window then says so and locks the
+// program-mode controls; "Program" waits for the next reset notice, the only time it
+// can work.
 void activeCommand(LinkState& state, TerminalView& view);
 
 // Timer1: sends the outstanding read request one tick after it is armed, then stops.
+// Every request for a block starts the reply time-out.
 void readRequestTick(LinkState& state, TerminalView& view);
 
-// Timer2: closes the reset window. It is never stopped once started.
-void resetWindowTick(LinkState& state);
+// Sends the read request for block `index` and starts its reply time-out. A closed
+// port ends the read at once.
+void sendReadRequest(LinkState& state, TerminalView& view, int index);
+
+// Timer2: closes the reset window. It is never stopped once started; a reset notice
+// starts its interval afresh, so each notice opens a full window. A window that closes
+// with no confirmation takes "Program" away again.
+void resetWindowTick(LinkState& state, TerminalView& view);
 
 // "Clear": empties the fifteen parameter fields and the progress bar.
 void clearCommand(TerminalView& view);
 
 // "Read par.": clears the window and arms Timer1, whose tick asks for block 1.
 void readCommand(LinkState& state, TerminalView& view);
+
+// The read that follows a write's last acknowledgement: "Read par." whose replies are
+// also compared with what the write sent.
+void readBackCommand(LinkState& state, TerminalView& view);
 
 } // namespace zuvori

@@ -3,6 +3,8 @@
 #include "model/ParameterCatalogue.h"
 #include "protocol/Frames.h"
 #include "protocol/ModeCommands.h"
+#include "protocol/ProgramControls.h"
+#include "protocol/TransferFaults.h"
 
 namespace zuvori {
 
@@ -13,31 +15,6 @@ int byteAt(const QByteArray& bytes, qsizetype position) {
     return static_cast<unsigned char>(bytes.at(position));
 }
 
-void lockProgramControls(TerminalView& view) {
-    for (Field field : kProgramModeFields)
-        view.setFieldEnabled(field, false);
-    view.setButtonEnabled(Button::Clear, false);
-    view.setButtonEnabled(Button::Read, false);
-    view.setButtonEnabled(Button::Write, false);
-    view.setButtonEnabled(Button::Program, true);
-    view.setButtonEnabled(Button::Active, false);
-}
-
-void unlockProgramControls(TerminalView& view) {
-    for (Field field : kProgramModeFields)
-        view.setFieldEnabled(field, true);
-    view.setButtonEnabled(Button::Clear, true);
-    view.setButtonEnabled(Button::Read, true);
-    view.setButtonEnabled(Button::Write, true);
-    view.setButtonEnabled(Button::Program, false);
-    view.setButtonEnabled(Button::Active, true);
-}
-
-// Phone numbers may come back padded with "F": one trailing character goes.
-QString withoutFill(QString text) {
-    if (text.contains(QLatin1Char('F'))) text.chop(1);
-    return text;
-}
 } // namespace
 
 void ReceiveEngine::ProcessInput(const QByteArray& chunk) {
@@ -78,9 +55,11 @@ void ReceiveEngine::processChunk(QByteArray chunk) {
     // At most one leading "&" goes per chunk.
     if (rxBuffer_.startsWith(frames::kLeadingMark)) rxBuffer_.remove(0, 1);
 
-    // The first "!" decides: at position 2 it is a value or count byte, elsewhere the
-    // buffer is a write acknowledgement.
-    const qsizetype ack = rxBuffer_.indexOf(frames::kWriteAck);
+    // While a write runs, the first "!" decides: at position 2 it is a value or count
+    // byte, elsewhere the buffer is a write acknowledgement. Otherwise "!" is data: a
+    // password may hold one.
+    const bool writing = state_.writeStep >= 1 && state_.writeStep <= 22;
+    const qsizetype ack = writing ? rxBuffer_.indexOf(frames::kWriteAck) : -1;
     if (ack >= 0 && ack != 1) {
         rxBuffer_.clear();
         if (state_.writeStep == 22) endWrite();
@@ -103,28 +82,39 @@ void ReceiveEngine::processChunk(QByteArray chunk) {
 
 void ReceiveEngine::onResetNotice() {
     view_.setStatus(QStringLiteral(" RESET "));
-    view_.setTimerEnabled(ModuleTimer::Timer2, true);
+    // Every notice opens a full window, however the free-running timer stood.
+    view_.restartTimer(ModuleTimer::Timer2);
     state_.resetSeen = LinkState::kSet;
-    lockProgramControls(view_);
+    lockProgramControls(state_, view_);
     rxBuffer_.clear();
 }
 
 void ReceiveEngine::onProgramConfirmation() {
     view_.setStatus(kProgramModeCaption);
     state_.programMode = LinkState::kSet;
-    unlockProgramControls(view_);
+    unlockProgramControls(state_, view_);
 }
 
 void ReceiveEngine::endWrite() {
     state_.writeStep = 0;
     view_.setTimerEnabled(ModuleTimer::Timer3, false);
+    view_.setTimerEnabled(ModuleTimer::AckTimeout, false);
     view_.setProgress(0);
-    readCommand(state_, view_);
+    readBackCommand(state_, view_);
 }
 
 void ReceiveEngine::askAgain() {
     rxBuffer_.clear();
+    view_.setTimerEnabled(ModuleTimer::ReplyTimeout, false);
     view_.setTimerEnabled(ModuleTimer::Timer1, true);
+}
+
+void ReceiveEngine::replyAccepted(int index) {
+    view_.setTimerEnabled(ModuleTimer::ReplyTimeout, false);
+    // A re-ask may be pending after a time-out; the reply came after all.
+    view_.setTimerEnabled(ModuleTimer::Timer1, false);
+    state_.unanswered = 0;
+    if (state_.verifying) state_.written.recordReadBack(index, readBackPayload(index, rxBuffer_));
 }
 
 void ReceiveEngine::runReadStep(int index) {
@@ -140,10 +130,11 @@ void ReceiveEngine::runReadStep(int index) {
         askAgain();
         return;
     }
+    replyAccepted(index);
     decode(index);
     view_.setStatus(kProgramModeCaption);
     state_.readStep = qint16(index + 1);
-    view_.send(frames::readRequest(index + 1));
+    sendReadRequest(state_, view_, index + 1);
 }
 
 void ReceiveEngine::decode(int index) {
@@ -155,7 +146,7 @@ void ReceiveEngine::decode(int index) {
             // in front of a counted reply is skipped.
             const int count = byteAt(rxBuffer_, 1);
             const QString text = frames::bytesText(rxBuffer_.mid(rxBuffer_.size() - 2 - count, count));
-            view_.setText(*blk.field, blk.phoneNumber ? withoutFill(text) : text);
+            view_.setText(*blk.field, blk.phoneNumber ? frames::withoutFill(text) : text);
         } else {
             view_.setText(*blk.field, QString::number(byteAt(rxBuffer_, 1)));
         }
@@ -189,6 +180,7 @@ void ReceiveEngine::decode(int index) {
 void ReceiveEngine::runLastStep() {
     view_.setStatus(kProgramModeCaption);
     state_.readStep = 0;
+    view_.setTimerEnabled(ModuleTimer::ReplyTimeout, false);
     view_.setOutputReverseChecked(false);
     view_.setOutputReverseShaded(false);
     if (rxBuffer_.size() != frames::fixedReplyLength(Shape::OneByte)) {
@@ -197,12 +189,17 @@ void ReceiveEngine::runLastStep() {
         rxBuffer_.clear();
         view_.setOutputReverseShaded(true);
         view_.setTimerEnabled(ModuleTimer::Timer1, true);
+        // A read-back ends here all the same: block 21 counts as not read back.
+        if (state_.verifying) concludeVerification(state_, view_);
         return;
     }
+    if (state_.verifying) state_.written.recordReadBack(kBlockCount, readBackPayload(kBlockCount, rxBuffer_));
+    state_.unanswered = 0;
     const int value = byteAt(rxBuffer_, 1);
     state_.outputReverseValue = qint16(value);
     if (value == 1) view_.setOutputReverseChecked(true);
     view_.setProgress(0);
+    if (state_.verifying) concludeVerification(state_, view_);
 }
 
 } // namespace zuvori

@@ -9,7 +9,10 @@ namespace zuvori {
 
 enum class Button { Clear, Read, Write, Program, Active };
 enum class CheckArray { Check8, Check9 };
-enum class ModuleTimer { Timer1, Timer2, Timer3 };
+// Timer1 paces read requests, Timer2 closes the reset window, Timer3 paces write frames.
+// ReplyTimeout and AckTimeout fire once, when a reply or the write's last
+// acknowledgement has not come in time.
+enum class ModuleTimer { Timer1, Timer2, Timer3, ReplyTimeout, AckTimeout };
 
 // What the protocol asks of the window. The window implements it on its real controls;
 // tests implement it with a recording fake. Nothing here blocks except showMessage.
@@ -37,15 +40,18 @@ public:
 
     // A timer already running keeps its phase when enabled again.
     virtual void setTimerEnabled(ModuleTimer timer, bool enabled) = 0;
+    // Starts the timer's interval afresh, running or not.
+    virtual void restartTimer(ModuleTimer timer) = 0;
 
-    // Hands a frame to the port; a closed port sends nothing.
-    virtual void send(const QByteArray& frame) = 0;
+    // Hands a frame to the port; false when the port is closed and nothing was sent.
+    virtual bool send(const QByteArray& frame) = 0;
 
     // Blanks the text of the operator list; the GPRS fields it filled stay.
     virtual void clearOperatorChoice() = 0;
 
-    // A modal box with an OK button; returns when the operator has closed it.
-    virtual void showMessage(const QString& text) = 0;
+    // A modal box with an OK button; returns when the operator has closed it. The
+    // detail, when there is one, says what exactly is wrong under the main text.
+    virtual void showMessage(const QString& text, const QString& detail = QString()) = 0;
 };
 
 } // namespace zuvori

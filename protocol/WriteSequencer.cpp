@@ -1,12 +1,43 @@
 #include "protocol/WriteSequencer.h"
 
 #include "model/FieldCheck.h"
+#include "model/ParameterCatalogue.h"
 #include "protocol/Frames.h"
+#include "protocol/ProgramControls.h"
+#include "protocol/TransferFaults.h"
 
 namespace zuvori {
 
 namespace {
 const QString kWriteCaption = QStringLiteral(" Write... ");
+
+// The GPRS texts: counted texts that no range check guards.
+bool isFreeText(Field field) {
+    return !checkFor(field);
+}
+
+// Why a free text cannot go out as shown, or nothing. The password's characters are
+// not repeated on screen: only where the offending one stands.
+QString unsendableReason(Field field, const QString& text) {
+    const auto character = unsendableCharacter(text);
+    if (!character) return {};
+    QString name = QString::fromLatin1(fieldInfo(field).labelCaption).trimmed();
+    if (name.endsWith(QLatin1Char(':'))) name.chop(1);
+    if (field == Field::APNps) {
+        const qsizetype position = text.toUcs4().indexOf(*character) + 1;
+        return QStringLiteral("%1: the character at position %2 cannot be sent to the module.")
+            .arg(name)
+            .arg(position);
+    }
+    return QStringLiteral("%1: %2 cannot be sent to the module.").arg(name, describeCharacter(*character));
+}
+
+void refuse(TerminalView& view, Field field, const QString& detail) {
+    view.setLabelAlarm(field, true);
+    view.showMessage(QStringLiteral("Error parameters!!!"), detail);
+    view.setTimerEnabled(ModuleTimer::Timer3, false);
+    view.setStatus(QStringLiteral(" Program mode "));
+}
 } // namespace
 
 void writeCommand(LinkState& state, TerminalView& view) {
@@ -16,18 +47,31 @@ void writeCommand(LinkState& state, TerminalView& view) {
         if (result.wellFormed) view.setLabelAlarm(check.field, false);
         if (!result.passed) {
             view.setText(check.field, QString());
-            view.setLabelAlarm(check.field, true);
-            view.showMessage(QStringLiteral("Error parameters!!!"));
-            view.setTimerEnabled(ModuleTimer::Timer3, false);
-            view.setStatus(QStringLiteral(" Program mode "));
+            refuse(view, check.field, QString());
             return;
         }
         if (result.rewrite) view.setText(check.field, *result.rewrite);
     }
+    // A text goes out as shown or not at all; it stays in its box to be corrected.
+    for (const FieldInfo& info : allFields()) {
+        if (!isFreeText(info.field)) continue;
+        view.setLabelAlarm(info.field, false);
+        const QString reason = unsendableReason(info.field, view.text(info.field));
+        if (!reason.isEmpty()) {
+            refuse(view, info.field, reason);
+            return;
+        }
+    }
+    // The write replaces any read still running: its replies would mix with the
+    // write's acknowledgements.
+    if (state.readStep || state.verifying) stopRead(state, view);
+    view.setTimerEnabled(ModuleTimer::AckTimeout, false);
+    state.written.start();
     state.writeStep = 1;
     view.setTimerEnabled(ModuleTimer::Timer3, true);
     state.readDelay = LinkState::kSet;
     view.setStatus(kWriteCaption);
+    holdForWrite(view);
 }
 
 void WriteSequencer::tick() {
@@ -36,14 +80,25 @@ void WriteSequencer::tick() {
     view_.setProgress(qBound(0, int(state_.writeStep), kBlockCount));
     const int index = state_.writeStep;
     if (index < 1 || index > kBlockCount) return;
-    if (!sendBlock(index)) {
+    const Outcome outcome = sendBlock(index);
+    if (outcome == Outcome::LineLost) {
+        lineLost(state_, view_);
+        return;
+    }
+    if (outcome == Outcome::Refused) {
         reportingFailure_ = true;
-        view_.showMessage(QStringLiteral("Error writing EEPROM parameters!!!"));
         view_.setTimerEnabled(ModuleTimer::Timer3, false);
+        state_.writeStep = 0;
+        view_.setProgress(0);
+        view_.setStatus(QStringLiteral(" Write ERROR !"));
+        releaseAfterWrite(state_, view_);
+        view_.showMessage(QStringLiteral("Error writing EEPROM parameters!!!"), refusal_);
         reportingFailure_ = false;
         return;
     }
     state_.writeStep = qint16(index + 1);
+    // After the last frame only the module's acknowledgement is awaited, for a while.
+    if (state_.writeStep == 22) view_.restartTimer(ModuleTimer::AckTimeout);
 }
 
 // Checks the field as "Write par." does; a wrong one is emptied (no label is coloured).
@@ -59,14 +114,22 @@ bool WriteSequencer::passes(Field field, qint64* value) {
     return true;
 }
 
-bool WriteSequencer::sendBlock(int index) {
+WriteSequencer::Outcome WriteSequencer::sendBlock(int index) {
     const Block& blk = block(index);
     QByteArray payload;
+    refusal_.clear();
     switch (blk.holder) {
     case Holder::TextBox: {
         const Field field = *blk.field;
         qint64 value = 0;
-        if (checkFor(field) && !passes(field, &value)) return false;
+        if (checkFor(field) && !passes(field, &value)) return Outcome::Refused;
+        if (isFreeText(field)) {
+            refusal_ = unsendableReason(field, view_.text(field));
+            if (!refusal_.isEmpty()) {
+                view_.setLabelAlarm(field, true);
+                return Outcome::Refused;
+            }
+        }
         if (blk.shape == Shape::CountedText)
             payload = frames::countedText(view_.text(field));
         else
@@ -74,7 +137,7 @@ bool WriteSequencer::sendBlock(int index) {
         break;
     }
     case Holder::Identity:
-        if (!passes(Field::Sys) || !passes(Field::Obj) || !passes(Field::RF)) return false;
+        if (!passes(Field::Sys) || !passes(Field::Obj) || !passes(Field::RF)) return Outcome::Refused;
         payload = frames::textBytes(view_.text(Field::Sys) + view_.text(Field::RF) + view_.text(Field::Obj));
         break;
     case Holder::Masks: {
@@ -98,8 +161,9 @@ bool WriteSequencer::sendBlock(int index) {
         payload.append(char(state_.outputReverseValue));
         break;
     }
-    view_.send(frames::writeFrame(index, payload));
-    return true;
+    if (!view_.send(frames::writeFrame(index, payload))) return Outcome::LineLost;
+    state_.written.recordSent(index, payload);
+    return Outcome::Sent;
 }
 
 } // namespace zuvori

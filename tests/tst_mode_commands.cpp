@@ -13,9 +13,11 @@ class ModeCommandsTest : public QObject {
 private slots:
     void programSendsTheRequestOnly();
     void activeLeavesProgramModeFirst();
+    void activeStopsARead();
     void readRequestTimerWaitsOneTickAfterAWrite();
     void readRequestForEveryStep_data();
     void readRequestForEveryStep();
+    void resetWindowTickClosesTheWindow_data();
     void resetWindowTickClosesTheWindow();
     void readClearsTheWindowAndArmsTheTimer();
 };
@@ -38,9 +40,9 @@ void ModeCommandsTest::activeLeavesProgramModeFirst() {
     struct CheckingView : FakeView {
         const LinkState* state = nullptr;
         qint16 programModeAtSend = 99;
-        void send(const QByteArray& frame) override {
+        bool send(const QByteArray& frame) override {
             programModeAtSend = state->programMode;
-            FakeView::send(frame);
+            return FakeView::send(frame);
         }
     } view;
     LinkState state;
@@ -52,8 +54,31 @@ void ModeCommandsTest::activeLeavesProgramModeFirst() {
     QCOMPARE(view.programModeAtSend, qint16(0));
     QCOMPARE(view.sent, QList<QByteArray>{bytes({0xFA})});
     QCOMPARE(view.progress, 0);
-    QCOMPARE(view.status, QString(" Program mode ")); // caption and controls stay
-    QVERIFY(view.buttonEnabled.empty());
+    // The window no longer claims program mode; "Program" waits for a reset notice.
+    QCOMPARE(view.status, QString(" Active mode "));
+    for (Button b : {Button::Clear, Button::Read, Button::Write, Button::Program, Button::Active})
+        QVERIFY(!view.buttonEnabled.at(b));
+    for (Field f : kProgramModeFields)
+        QVERIFY(!view.fieldEnabled.at(f));
+    QVERIFY(!state.controlsUnlocked);
+}
+
+// "Active" during a read ends it without a word: the module would ignore the requests.
+void ModeCommandsTest::activeStopsARead() {
+    LinkState state;
+    FakeView view;
+    state.programMode = LinkState::kSet;
+    state.readStep = 7;
+    view.timerEnabled[ModuleTimer::Timer1] = true;
+    view.timerEnabled[ModuleTimer::ReplyTimeout] = true;
+    view.setProgress(6);
+    activeCommand(state, view);
+    QCOMPARE(state.readStep, qint16(0));
+    QVERIFY(!view.timerEnabled.at(ModuleTimer::Timer1));
+    QVERIFY(!view.timerEnabled.at(ModuleTimer::ReplyTimeout));
+    QCOMPARE(view.progress, 0);
+    QVERIFY(view.messages.isEmpty());
+    QCOMPARE(view.sent, QList<QByteArray>{bytes({0xFA})});
 }
 
 void ModeCommandsTest::readRequestTimerWaitsOneTickAfterAWrite() {
@@ -94,13 +119,33 @@ void ModeCommandsTest::readRequestForEveryStep() {
     QCOMPARE(view.sent, QList<QByteArray>{frame});
 }
 
+void ModeCommandsTest::resetWindowTickClosesTheWindow_data() {
+    QTest::addColumn<bool>("resetSeen");
+    QTest::addColumn<bool>("programMode");
+    QTest::addColumn<bool>("missed"); // the window closed with no confirmation
+    QTest::newRow("confirmed in time") << true << true << false;
+    QTest::newRow("no confirmation") << true << false << true;
+    QTest::newRow("no notice since the last tick") << false << false << false;
+    QTest::newRow("program mode, no notice") << false << true << false;
+}
+
+// A window that closes unanswered takes "Program" away and tells the operator to reset
+// the module again; a confirmed one leaves program mode alone.
 void ModeCommandsTest::resetWindowTickClosesTheWindow() {
+    QFETCH(bool, resetSeen);
+    QFETCH(bool, programMode);
+    QFETCH(bool, missed);
     LinkState state;
-    state.resetSeen = LinkState::kSet;
-    state.programMode = LinkState::kSet;
-    resetWindowTick(state);
+    FakeView view;
+    state.resetSeen = resetSeen ? LinkState::kSet : 0;
+    state.programMode = programMode ? LinkState::kSet : 0;
+    view.status = " RESET ";
+    view.buttonEnabled[Button::Program] = true;
+    resetWindowTick(state, view);
     QCOMPARE(state.resetSeen, qint16(0));
-    QCOMPARE(state.programMode, qint16(-1));
+    QCOMPARE(state.programMode, qint16(programMode ? -1 : 0));
+    QCOMPARE(view.buttonEnabled[Button::Program], !missed);
+    QCOMPARE(view.status, QString(missed ? " Reset the module " : " RESET "));
 }
 
 void ModeCommandsTest::readClearsTheWindowAndArmsTheTimer() {

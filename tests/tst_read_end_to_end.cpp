@@ -1,5 +1,6 @@
 #include "support/ModalBoxes.h"
 #include "support/ModuleBench.h"
+#include "ui/WindowTimer.h"
 
 using namespace zuvori;
 using namespace zuvori::test;
@@ -20,8 +21,10 @@ private slots:
     void fullRead_data();
     void fullRead();
     void malformedRepliesAreAskedAgain();
-    void droppedReplyStallsUntilANewRead();
+    void droppedReplyIsAskedAgain();
+    void silentModuleEndsTheReadWithABox();
     void resetNoticeInsideAReply();
+    void everyResetNoticeOpensAFullWindow();
     void programClickedAfterTheResetWindow();
     void hangUpDuringARead();
     void activeLeavesProgramMode();
@@ -63,16 +66,36 @@ void ReadEndToEndTest::malformedRepliesAreAskedAgain() {
     QCOMPARE(bench.module->frames("read"), 23);
 }
 
-void ReadEndToEndTest::droppedReplyStallsUntilANewRead() {
+void ReadEndToEndTest::droppedReplyIsAskedAgain() {
     ModuleBench bench(ModuleBench::distinctValues() + QStringList{"--drop", "6"});
     bench.openAndEnterProgramMode();
-    click(bench.control<QPushButton>("Command3"));
-    QTRY_COMPARE(bench.module->frames("read"), 6);
-    QTest::qWait(700);
-    QCOMPARE(bench.window.linkState().readStep, qint16(6));
-    QCOMPARE(bench.module->frames("read"), 6);
-    bench.read(); // a new "Read par." recovers
+    ModalBoxes boxes;
+    bench.read();
     bench.expectDistinctValues();
+    QCOMPARE(bench.module->frames("read"), 22);
+    QVERIFY(boxes.texts.isEmpty());
+}
+
+// The module goes quiet in the middle of a read: the read gives up after three
+// unanswered requests for the block and says what to check.
+void ReadEndToEndTest::silentModuleEndsTheReadWithABox() {
+    ModuleBench bench(ModuleBench::distinctValues() + QStringList{"--silent-from", "6"});
+    bench.openAndEnterProgramMode();
+    ModalBoxes boxes;
+    click(bench.control<QPushButton>("Command3"));
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), 1, 8000);
+    const int unanswered = 6;
+    QVERIFY2(boxes.texts.first().startsWith("The module did not answer block 6."),
+             qPrintable(boxes.texts.first()));
+    QCOMPARE(bench.status(), QString(" Read ERROR !"));
+    QCOMPARE(bench.window.linkState().readStep, qint16(0));
+    QCOMPARE(bench.control<QProgressBar>("ProgressBar1")->value(), 0);
+    QVERIFY(!bench.control<WindowTimer>("Timer1")->isEnabled());
+    // Asked for three times in all, then no more.
+    const QByteArray request = QByteArray(1, char(0xD2)) + char(0x30 + unanswered);
+    QCOMPARE(bench.module->received().count(request), 3);
+    QTest::qWait(700);
+    QCOMPARE(bench.module->received().count(request), 3);
 }
 
 void ReadEndToEndTest::resetNoticeInsideAReply() {
@@ -89,20 +112,39 @@ void ReadEndToEndTest::resetNoticeInsideAReply() {
     QVERIFY(bench.control<QPushButton>("Command5")->isEnabled());
 }
 
+// A second notice late in the first window opens a full window of its own: "Program"
+// a second after it still works, although the first window would have closed.
+void ReadEndToEndTest::everyResetNoticeOpensAFullWindow() {
+    ModuleBench bench;
+    click(bench.control<QPushButton>("Command2"));
+    bench.module->resetNotice();
+    QTRY_COMPARE(bench.status(), QString(" RESET "));
+    QTest::qWait(1700);
+    bench.module->resetNotice();
+    QTest::qWait(1000);
+    QVERIFY(bench.window.linkState().resetSeen != 0);
+    click(bench.control<QPushButton>("Command5"));
+    QTRY_COMPARE(bench.status(), QString(" Program mode "));
+    QCOMPARE(bench.window.linkState().programMode, qint16(-1));
+}
+
+// The window closes unanswered: "Program" goes away and the caption says what to do.
 void ReadEndToEndTest::programClickedAfterTheResetWindow() {
     ModuleBench bench;
     click(bench.control<QPushButton>("Command2"));
-    bench.module->resetNotice(); // starts the tool's two-second reset timer
+    bench.module->resetNotice();
     QTRY_COMPARE(bench.status(), QString(" RESET "));
-    QTest::qWait(1700);
-    bench.module->resetNotice(); // the module's own window is fresh; the tool's closes at its next tick
-    QTRY_VERIFY_WITH_TIMEOUT(bench.window.linkState().resetSeen == 0, 3000);
-    click(bench.control<QPushButton>("Command5"));
-    QTRY_COMPARE(bench.status(), QString(" Device ERROR !"));
+    QVERIFY(bench.control<QPushButton>("Command5")->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(bench.status(), QString(" Reset the module "), 3000);
     QVERIFY(!bench.control<QPushButton>("Command5")->isEnabled());
     QVERIFY(!bench.control<QPushButton>("Command3")->isEnabled());
     QVERIFY(!bench.control<QPushButton>("Command4")->isEnabled());
     QCOMPARE(bench.window.linkState().programMode, qint16(0));
+    // The next notice offers "Program" again, and it works.
+    bench.module->resetNotice();
+    QTRY_VERIFY(bench.control<QPushButton>("Command5")->isEnabled());
+    click(bench.control<QPushButton>("Command5"));
+    QTRY_COMPARE(bench.status(), QString(" Program mode "));
     QCOMPARE(bench.module->frames("write"), 0);
 }
 
@@ -115,7 +157,11 @@ void ReadEndToEndTest::hangUpDuringARead() {
     QVERIFY(bench.control<QComboBox>("cmbPort2")->isEnabled());
     QCOMPARE(bench.control<QPushButton>("Command2")->toolTip(), QString("OPEN COM Port"));
     QVERIFY(boxes.texts.isEmpty());
-    QCOMPARE(bench.window.linkState().readStep, qint16(5));
+    // The read stops with the line: no request waits on a closed port.
+    QCOMPARE(bench.window.linkState().readStep, qint16(0));
+    QCOMPARE(bench.status(), QString(" Read ERROR !"));
+    QCOMPARE(bench.control<QProgressBar>("ProgressBar1")->value(), 0);
+    QVERIFY(!bench.control<QPushButton>("Command5")->isEnabled());
 
     // The module is back on a new line; the operator reopens and reads it all.
     bench.startModule(ModuleBench::distinctValues());
@@ -127,11 +173,24 @@ void ReadEndToEndTest::hangUpDuringARead() {
 void ReadEndToEndTest::activeLeavesProgramMode() {
     ModuleBench bench;
     bench.openAndEnterProgramMode();
+    QTRY_VERIFY_WITH_TIMEOUT(bench.window.linkState().resetSeen == 0, 3000);
     click(bench.control<QPushButton>("Command6"));
     QTRY_VERIFY(bench.module->received().endsWith(char(0xFA)));
     QCOMPARE(bench.window.linkState().programMode, qint16(0));
     QCOMPARE(bench.module->report().value("programMode").toBool(), false);
     QCOMPARE(bench.control<QProgressBar>("ProgressBar1")->value(), 0);
+    // The window says where the module is and offers nothing the module would ignore.
+    QCOMPARE(bench.status(), QString(" Active mode "));
+    for (const char* button : {"Command1", "Command3", "Command4", "Command5", "Command6"})
+        QVERIFY2(!bench.control<QPushButton>(button)->isEnabled(), button);
+    QVERIFY(!bench.field(Field::Obj)->isEnabled());
+    // The next reset notice works as always.
+    bench.module->resetNotice();
+    QTRY_COMPARE(bench.status(), QString(" RESET "));
+    click(bench.control<QPushButton>("Command5"));
+    QTRY_COMPARE(bench.status(), QString(" Program mode "));
+    bench.read();
+    QCOMPARE(bench.text(Field::Obj), QString("0001"));
 }
 
 QTEST_MAIN(ReadEndToEndTest)

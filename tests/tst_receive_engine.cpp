@@ -23,7 +23,7 @@ struct Link {
     void enterProgramMode() {
         engine.ProcessInput(bytes({0xA4}));
         engine.ProcessInput(bytes({0xC2}));
-        resetWindowTick(state); // the reset window closes
+        resetWindowTick(state, view); // the reset window closes
         view.sent.clear();
         view.statusHistory.clear();
         view.progressHistory.clear();
@@ -159,7 +159,7 @@ void ReceiveEngineTest::confirmationInsideTheWindowEntersProgramMode() {
 void ReceiveEngineTest::dataWhileNotAnnouncedIsADeviceError() {
     Link link;
     link.engine.ProcessInput(bytes({0xA4}));
-    resetWindowTick(link.state); // "Program" clicked too late: the window has closed
+    resetWindowTick(link.state, link.view); // "Program" clicked too late: the window has closed
     link.engine.ProcessInput(bytes({0xC2}));
     QCOMPARE(link.view.status, QString(" Device ERROR !"));
     QCOMPARE(link.state.programMode, qint16(0));
@@ -224,33 +224,42 @@ void ReceiveEngineTest::leadingMarkIsRemovedOncePerChunk() {
 
 void ReceiveEngineTest::acknowledgementRule_data() {
     QTest::addColumn<int>("step");
+    QTest::addColumn<int>("writeStep");
     QTest::addColumn<QByteArray>("chunk");
-    QTest::addColumn<bool>("decoded");
-    QTest::newRow("value 33 at position 2 is data") << 4 << QByteArray("R!#\r") << true;
+    QTest::addColumn<QString>("decoded"); // what the block's box shows; empty: nothing decoded
+    QTest::newRow("value 33 at position 2 is data") << 4 << 0 << QByteArray("R!#\r") << "33";
     QTest::newRow("count 33 at position 2 is data")
-        << 16 << QByteArray("R!") + QByteArray(33, 'a') + "#\r" << true;
-    QTest::newRow("at position 1 only empties the buffer") << 4 << QByteArray("!") << false;
-    QTest::newRow("inside a counted text stalls the read") << 16
-                                                           << QByteArray("R\x03"
-                                                                         "a!b#\r")
-                                                           << false;
+        << 16 << 0 << QByteArray("R!") + QByteArray(33, 'a') + "#\r" << QString(33, 'a');
+    // Outside a write "!" is data: a password may hold one.
+    QTest::newRow("inside a counted text during a read") << 16 << 0
+                                                         << QByteArray("R\x03"
+                                                                       "a!b#\r")
+                                                         << "a!b";
+    QTest::newRow("a password with a bang") << 18 << 0 << QByteArray("R\x08Secret!1#\r") << "Secret!1";
+    // While a write runs, a "!" anywhere but position 2 is an acknowledgement.
+    QTest::newRow("at position 1 during a write") << 4 << 5 << QByteArray("!") << "";
+    QTest::newRow("inside a counted text during a write") << 16 << 5
+                                                          << QByteArray("R\x03"
+                                                                        "a!b#\r")
+                                                          << "";
 }
 
 void ReceiveEngineTest::acknowledgementRule() {
     QFETCH(int, step);
+    QFETCH(int, writeStep);
     QFETCH(QByteArray, chunk);
-    QFETCH(bool, decoded);
+    QFETCH(QString, decoded);
     Link link;
     link.enterProgramMode();
     link.startReadAt(step);
+    link.state.writeStep = qint16(writeStep);
     link.engine.ProcessInput(chunk);
     QVERIFY(link.engine.rxBuffer().isEmpty());
-    QCOMPARE(link.state.writeStep, qint16(0));
-    QCOMPARE(link.state.readStep, qint16(decoded ? step + 1 : step));
-    QCOMPARE(link.view.sent.size(), decoded ? 1 : 0);
-    if (!decoded) QVERIFY(!link.view.timerEnabled.count(ModuleTimer::Timer1));
-    if (decoded && step == 4) QCOMPARE(link.view.texts.at(Field::Test), QString("33"));
-    if (decoded && step == 16) QCOMPARE(link.view.texts.at(Field::APN), QString(33, 'a'));
+    QCOMPARE(link.state.writeStep, qint16(writeStep));
+    QCOMPARE(link.state.readStep, qint16(decoded.isEmpty() ? step : step + 1));
+    QCOMPARE(link.view.sent.size(), decoded.isEmpty() ? 0 : 1);
+    if (decoded.isEmpty()) QVERIFY(!link.view.timerEnabled.count(ModuleTimer::Timer1));
+    if (!decoded.isEmpty()) QCOMPARE(link.view.texts.at(*block(step).field), decoded);
 }
 
 void ReceiveEngineTest::lastAcknowledgementEndsTheWriteAndReadsBack() {
@@ -531,7 +540,7 @@ void ReceiveEngineTest::nestedChunkWaitsForTheOneBeingHandled() {
     view.engine = &engine;
     engine.ProcessInput(bytes({0xA4}));
     engine.ProcessInput(bytes({0xC2}));
-    resetWindowTick(state);
+    resetWindowTick(state, view);
     state.readStep = 4;
     // The status is set while the first reply is decoded; the nested chunk (the next
     // reply) must not touch the buffer until that is done.

@@ -1,4 +1,6 @@
 #include "model/Fields.h"
+#include "serial/CommDispatcher.h"
+#include "serial/CommEvents.h"
 #include "serial/SerialPort.h"
 #include "support/ModalBoxes.h"
 #include "support/Pty.h"
@@ -77,6 +79,7 @@ private slots:
     void lampClicks();
     void farEndVanishingClosesThePort();
     void timerEnabledAgainKeepsItsPhase();
+    void lineErrorStopsARead();
 };
 
 void WindowTest::startupState() {
@@ -305,6 +308,10 @@ void WindowTest::serverCountFromARead() {
     QFETCH(QString, shownAfter);
     QFETCH(bool, gprsAfter);
     Fixture f;
+    Pty pty; // a read needs an open port for its requests
+    f.linkCom(1, pty.devicePath());
+    click(f.control<QPushButton>("Command2"));
+    QVERIFY(f.port.isOpen());
     f.field(Field::SRV)->setText(shownBefore);
     f.control<QCheckBox>("Check8_1")->setChecked(false);
     f.enterProgramMode();
@@ -459,6 +466,29 @@ void WindowTest::timerEnabledAgainKeepsItsPhase() {
     QVERIFY(!ticks.isEmpty());
     timer->setEnabled(false);
     QVERIFY(!timer->isEnabled());
+}
+
+// A line error closes and reopens the port, which throws away what was queued: the read
+// running over it cannot go on as if nothing happened.
+void WindowTest::lineErrorStopsARead() {
+    Fixture f;
+    Pty pty;
+    f.linkCom(1, pty.devicePath());
+    click(f.control<QPushButton>("Command2"));
+    QVERIFY(f.port.isOpen());
+    f.enterProgramMode();
+    click(f.control<QPushButton>("Command3"));
+    QCOMPARE(pty.readAtLeast(2), QByteArray("\xD2\x31"));
+    f.window->ProcessInput("R\x03"
+                           "359#\r");
+    QCOMPARE(f.window->linkState().readStep, qint16(2));
+    f.window->findChild<CommDispatcher*>()->OnComm(comm::Frame);
+    QVERIFY(f.port.isOpen()); // reopened
+    QCOMPARE(f.control<QLabel>("labStat")->text(), QString(" Read ERROR !"));
+    QCOMPARE(f.window->linkState().readStep, qint16(0));
+    QCOMPARE(f.control<QProgressBar>("ProgressBar1")->value(), 0);
+    QVERIFY(!f.control<WindowTimer>("Timer1")->isEnabled());
+    QVERIFY(!f.control<WindowTimer>("ReplyTimeout")->isEnabled());
 }
 
 QTEST_MAIN(WindowTest)

@@ -22,6 +22,8 @@ private slots:
     void ticksGoOnWhileTheBoxIsOpen();
     void closedPortDoesNotPretendToSucceed();
     void hangUpDuringAWrite();
+    void resetMidWriteIsCaughtByTheReadBack();
+    void unconfirmedWriteEndsWithABox();
 };
 
 // The technician's whole day: open, reset, program, read, edit, write, read back, active.
@@ -45,7 +47,12 @@ void WriteEndToEndTest::technicianEditsWritesAndReadsBack() {
     click(bench.control<QPushButton>("Command4"));
     QCOMPARE(bench.status(), QString(" Write... "));
     QCOMPARE(bench.text(Field::Obj), QString("0042"));
+    // Nothing the operator clicks may cut the write off, except a fresh "Write par.".
+    QVERIFY(!bench.control<QPushButton>("Command3")->isEnabled());
+    QVERIFY(!bench.control<QPushButton>("Command6")->isEnabled());
+    QVERIFY(bench.control<QPushButton>("Command4")->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(bench.window.linkState().writeStep == 0, 15000);
+    QVERIFY(!bench.control<QPushButton>("Command3")->isEnabled()); // the read-back is part of it
     bench.waitForReadToEnd();
     QVERIFY(boxes.texts.isEmpty());
     QCOMPARE(bench.module->frames("write"), 21);
@@ -70,7 +77,9 @@ void WriteEndToEndTest::technicianEditsWritesAndReadsBack() {
     QVERIFY(bench.control<QCheckBox>("Check9_1")->isChecked());
     QVERIFY(bench.control<QCheckBox>("Check10")->isChecked());
     QVERIFY(bench.control<QRadioButton>("Option1_1")->isChecked());
-    QCOMPARE(bench.status(), QString(" Program mode "));
+    QCOMPARE(bench.status(), QString(" Write verified "));
+    QVERIFY(bench.control<QPushButton>("Command3")->isEnabled());
+    QVERIFY(bench.control<QPushButton>("Command6")->isEnabled());
 
     click(bench.control<QPushButton>("Command6"));
     QTRY_VERIFY(bench.module->received().endsWith(char(0xFA)));
@@ -120,15 +129,20 @@ void WriteEndToEndTest::closedPortDoesNotPretendToSucceed() {
     ModuleBench bench;
     bench.openAndEnterProgramMode();
     click(bench.control<QPushButton>("Command4"));
+    QTRY_COMPARE(bench.module->frames("write"), 2);
+    ModalBoxes boxes;
     click(bench.control<QPushButton>("Command2")); // the operator closes the port
     QVERIFY(!bench.port.isOpen());
-    QTRY_VERIFY_WITH_TIMEOUT(bench.window.linkState().writeStep == 22, 15000);
+    QCOMPARE(bench.status(), QString(" Write ERROR !"));
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY(boxes.texts.first().contains("partly written configuration"));
+    QCOMPARE(bench.window.linkState().writeStep, qint16(0));
+    QVERIFY(!bench.control<WindowTimer>("Timer3")->isEnabled());
     QTest::qWait(600);
-    QCOMPARE(bench.window.linkState().writeStep, qint16(22)); // still awaiting, no read-back
-    QCOMPARE(bench.window.linkState().readStep, qint16(0));
-    QCOMPARE(bench.status(), QString(" Write... "));
-    QCOMPARE(bench.control<QProgressBar>("ProgressBar1")->value(), 21);
-    QCOMPARE(bench.module->frames("write"), 0);
+    QCOMPARE(bench.control<QProgressBar>("ProgressBar1")->value(), 0);
+    QCOMPARE(bench.status(), QString(" Write ERROR !"));
+    QVERIFY(!bench.control<QPushButton>("Command5")->isEnabled());
+    QCOMPARE(bench.module->frames("write"), 2);
 }
 
 void WriteEndToEndTest::hangUpDuringAWrite() {
@@ -138,7 +152,11 @@ void WriteEndToEndTest::hangUpDuringAWrite() {
     click(bench.control<QPushButton>("Command4"));
     QTRY_VERIFY_WITH_TIMEOUT(!bench.port.isOpen(), 8000);
     QVERIFY(bench.control<QComboBox>("cmbPort2")->isEnabled());
-    QVERIFY(boxes.texts.isEmpty());
+    QTRY_COMPARE(boxes.texts.size(), 1);
+    QVERIFY(boxes.texts.first().contains("partly written configuration"));
+    QCOMPARE(bench.status(), QString(" Write ERROR !"));
+    QCOMPARE(bench.control<QProgressBar>("ProgressBar1")->value(), 0);
+    QVERIFY(!bench.control<WindowTimer>("Timer3")->isEnabled());
     // The operator picks an operator preset: the window answers.
     pick(bench.control<QComboBox>("Combo1"), 2);
     QCOMPARE(bench.text(Field::APNun), QString("tolvema"));
@@ -147,6 +165,66 @@ void WriteEndToEndTest::hangUpDuringAWrite() {
     bench.openAndEnterProgramMode();
     bench.read();
     bench.expectDistinctValues();
+}
+
+// The module is reset during the write and the operator brings it back into program
+// mode a second later: the frames sent meanwhile were ignored, and the read-back shows
+// which.
+void WriteEndToEndTest::resetMidWriteIsCaughtByTheReadBack() {
+    ModuleBench bench;
+    bench.openAndEnterProgramMode();
+    QTRY_VERIFY_WITH_TIMEOUT(bench.window.linkState().resetSeen == 0, 3000);
+    const struct {
+        Field field;
+        int block;
+        const char* text;
+    } edits[] = {{Field::Test, 4, "100"},      {Field::Rele, 6, "240"},   {Field::OPsense, 7, "11"},
+                 {Field::CLsense, 8, "12"},    {Field::ALsense, 9, "13"}, {Field::RSsense, 10, "14"},
+                 {Field::ACTRsense, 11, "15"}, {Field::ACsense, 12, "16"}};
+    for (const auto& edit : edits)
+        typeOver(bench.field(edit.field), edit.text);
+    ModalBoxes boxes;
+    click(bench.control<QPushButton>("Command4"));
+    QTRY_COMPARE_WITH_TIMEOUT(bench.module->frames("write"), 3, 5000);
+    bench.module->resetNotice();
+    QTRY_COMPARE(bench.status(), QString(" RESET "));
+    QTest::qWait(1100);
+    click(bench.control<QPushButton>("Command5"));
+    QTRY_VERIFY_WITH_TIMEOUT(bench.window.linkState().writeStep == 0, 15000);
+    bench.waitForReadToEnd();
+
+    QCOMPARE(bench.status(), QString(" Write ERROR !"));
+    QCOMPARE(boxes.texts, QStringList{"The module does not hold what was written."});
+    int missed = 0;
+    for (const auto& edit : edits) {
+        const bool held =
+            bench.module->stored(edit.block) == QByteArray(1, char(QByteArray(edit.text).toInt()));
+        missed += held ? 0 : 1;
+        const QString label = QString::fromLatin1(fieldInfo(edit.field).labelName);
+        QCOMPARE(labelColour(bench, qPrintable(label)) == QColor(255, 0, 0), !held);
+        QCOMPARE(boxes.details.first().contains(
+                     QString::fromLatin1(fieldInfo(edit.field).labelCaption).chopped(1) + ": sent"),
+                 !held);
+    }
+    QVERIFY(missed >= 1);
+    QVERIFY(bench.control<QPushButton>("Command3")->isEnabled());
+}
+
+// The module is reset during the write and nobody brings it back: the last
+// acknowledgement never comes, and the write ends with a word.
+void WriteEndToEndTest::unconfirmedWriteEndsWithABox() {
+    ModuleBench bench;
+    bench.openAndEnterProgramMode();
+    ModalBoxes boxes;
+    click(bench.control<QPushButton>("Command4"));
+    QTRY_COMPARE_WITH_TIMEOUT(bench.module->frames("write"), 19, 15000);
+    bench.module->resetNotice();
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), 1, 8000);
+    QVERIFY(boxes.texts.first().startsWith("The module did not confirm the write."));
+    QCOMPARE(bench.status(), QString(" Write ERROR !"));
+    QCOMPARE(bench.window.linkState().writeStep, qint16(0));
+    QCOMPARE(bench.window.linkState().readStep, qint16(0));
+    QCOMPARE(bench.control<QProgressBar>("ProgressBar1")->value(), 0);
 }
 
 QTEST_MAIN(WriteEndToEndTest)

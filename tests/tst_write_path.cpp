@@ -2,6 +2,7 @@
 #include "protocol/ModeCommands.h"
 #include "protocol/ReceiveEngine.h"
 #include "protocol/WriteSequencer.h"
+#include "support/CommaDecimalLocale.h"
 #include "support/FakeView.h"
 
 #include <QTest>
@@ -49,6 +50,8 @@ private slots:
     void countedTexts();
     void masksAndFlags();
     void errorBoxIsShownOnceWhileTicksGoOn();
+    void sameBytesUnderACommaDecimalLocale();
+    void phoneNumbersGoOutTrimmed();
 };
 
 void WritePathTest::defaultsGoOutByteForByte() {
@@ -136,6 +139,11 @@ void WritePathTest::rangeBoundaries_data() {
     row("GSM with plus", Field::GSMnum_text, "+359888", true);
     row("GSM empty", Field::GSMnum_3, "", false);
     row("GSM letters", Field::GSMnum_4, "abc", false);
+    row("GSM blanks around", Field::GSMnum, " 12 ", true, "12");
+    row("GSM exponent", Field::GSMnum, "1e3", false);
+    row("GSM negative", Field::GSMnum_3, "-5", false);
+    row("GSM line feed", Field::GSMnum_text, "359\n", false);
+    row("number with a line feed", Field::Test, "5\n", false);
 }
 
 void WritePathTest::rangeBoundaries() {
@@ -202,11 +210,14 @@ void WritePathTest::fieldMadeWrongDuringTheWriteStopsIt() {
     QCOMPARE(w.view.texts.at(Field::ACsense), QString());
     QCOMPARE(w.view.messages, QStringList{"Error writing EEPROM parameters!!!"});
     QVERIFY(!w.view.timerEnabled.at(ModuleTimer::Timer3));
-    QCOMPARE(w.state.writeStep, qint16(12));
     QVERIFY(!w.view.labelAlarm.at(Field::ACsense)); // no label is coloured here
+    // The write is over, and says so: the module holds blocks 1 to 11 of it.
+    QCOMPARE(w.state.writeStep, qint16(0));
+    QCOMPARE(w.view.status, QString(" Write ERROR !"));
+    QCOMPARE(w.view.progress, 0);
     w.engine.ProcessInput("!");
-    QCOMPARE(w.state.writeStep, qint16(12));
-    QCOMPARE(w.view.status, QString(" Write... "));
+    QCOMPARE(w.state.writeStep, qint16(0));
+    QCOMPARE(w.state.readStep, qint16(0));
 }
 
 void WritePathTest::objectNumberEditedDuringTheWriteGoesOutAsFourDigits() {
@@ -277,7 +288,6 @@ void WritePathTest::countedTexts_data() {
     QTest::newRow("abc") << Field::APN << QString("abc") << hex("E2 40 03 61 62 63");
     QTest::newRow("user") << Field::APNun << QString("mvjjde") << hex("E2 41 06 6D 76 6A 6A 64 65");
     QTest::newRow("byte characters") << Field::APNps << QString::fromLatin1("p\xE9") << hex("E2 42 02 70 E9");
-    QTest::newRow("no single byte: ?") << Field::APNps << QString::fromUtf8("p€") << hex("E2 42 02 70 3F");
     QTest::newRow("GSM with plus") << Field::GSMnum_4 << QString("+359") << hex("E2 3E 04 2B 33 35 39");
     QTest::newRow("GSM of 18") << Field::GSMnum << QString(18, '9') << hex("E2 31 12") + QByteArray(18, '9');
 }
@@ -316,8 +326,8 @@ namespace {
 class TickingView : public FakeView {
 public:
     WriteSequencer* sequencer = nullptr;
-    void showMessage(const QString& text) override {
-        FakeView::showMessage(text);
+    void showMessage(const QString& text, const QString& detail) override {
+        FakeView::showMessage(text, detail);
         for (int i = 0; i < 3; ++i)
             sequencer->tick();
     }
@@ -334,8 +344,41 @@ void WritePathTest::errorBoxIsShownOnceWhileTicksGoOn() {
     sequencer.tick();
     QCOMPARE(view.messages.size(), 1);
     QVERIFY(view.sent.isEmpty());
-    QCOMPARE(state.writeStep, qint16(1));
+    QCOMPARE(state.writeStep, qint16(0));
     QVERIFY(!view.timerEnabled.at(ModuleTimer::Timer3));
+}
+
+// A Bulgarian or German desktop: the C library's LC_NUMERIC writes decimals with a comma.
+void WritePathTest::sameBytesUnderACommaDecimalLocale() {
+    test::CommaDecimalLocale locale;
+    ZUVORI_REQUIRE_LOCALE(locale);
+    Writer w;
+    w.view.texts[Field::Test] = "3.5";
+    w.view.texts[Field::Obj] = "12.6";
+    w.view.texts[Field::Rele] = "0.6";
+    w.view.texts[Field::ALsense] = "1.5e2";
+    writeCommand(w.state, w.view);
+    QVERIFY(w.view.messages.isEmpty());
+    QCOMPARE(w.view.texts.at(Field::Obj), QString("0013"));
+    w.ticks(kBlockCount);
+    QCOMPARE(w.view.sent.at(2), hex("E2 33 31 31 30 30 31 33"));
+    QCOMPARE(w.view.sent.at(3), hex("E2 34 04"));
+    QCOMPARE(w.view.sent.at(5), hex("E2 36 01"));
+    QCOMPARE(w.view.sent.at(8), hex("E2 39 96"));
+}
+
+void WritePathTest::phoneNumbersGoOutTrimmed() {
+    Writer w;
+    w.view.texts[Field::GSMnum] = " 0888 ";
+    writeCommand(w.state, w.view);
+    QVERIFY(w.view.messages.isEmpty());
+    QCOMPARE(w.view.texts.at(Field::GSMnum), QString("0888"));
+    w.sequencer.tick();
+    QCOMPARE(w.view.sent, QList<QByteArray>{hex("E2 31 04 30 38 38 38")});
+    // Re-checked at its tick: blanks typed meanwhile go too.
+    w.view.texts[Field::GSMnum_3] = "\t+359 ";
+    w.ticks(12);
+    QCOMPARE(w.view.sent.last(), hex("E2 3D 04 2B 33 35 39"));
 }
 
 QTEST_GUILESS_MAIN(WritePathTest)

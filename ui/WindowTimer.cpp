@@ -9,6 +9,12 @@ WindowTimer::WindowTimer(const QString& name, int intervalMs, QObject* parent) :
     connect(&timer_, &QTimer::timeout, this, &WindowTimer::tick);
 }
 
+WindowTimer* WindowTimer::timeout(const QString& name, int intervalMs, QObject* parent) {
+    auto* timer = new WindowTimer(name, intervalMs, parent);
+    timer->timer_.setSingleShot(true);
+    return timer;
+}
+
 void WindowTimer::setEnabled(bool enabled) {
     if (enabled && !timer_.isActive()) timer_.start();
     if (!enabled) timer_.stop();

@@ -11,9 +11,13 @@ class WindowTimer : public QObject {
     Q_OBJECT
 public:
     WindowTimer(const QString& name, int intervalMs, QObject* parent);
+    // A time-out: fires once per start.
+    static WindowTimer* timeout(const QString& name, int intervalMs, QObject* parent);
 
     bool isEnabled() const { return timer_.isActive(); }
     void setEnabled(bool enabled);
+    // Starts the interval afresh.
+    void restart() { timer_.start(); }
     int interval() const { return timer_.interval(); }
 
 signals:

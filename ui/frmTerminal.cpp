@@ -3,6 +3,7 @@
 #include "model/Numeric.h"
 #include "model/OperatorPresets.h"
 #include "protocol/ModeCommands.h"
+#include "protocol/TransferFaults.h"
 #include "serial/CommDispatcher.h"
 #include "serial/SerialPort.h"
 #include "ui/ControlCatalogue.h"
@@ -197,6 +198,10 @@ void frmTerminal::buildControls() {
         const auto& design = cat::timers()[i];
         timers_[ids[i]] = new WindowTimer(QString::fromLatin1(design.name), design.intervalMs, this);
     }
+    timers_[ModuleTimer::ReplyTimeout] =
+        WindowTimer::timeout(QStringLiteral("ReplyTimeout"), kReplyTimeoutMs, this);
+    timers_[ModuleTimer::AckTimeout] =
+        WindowTimer::timeout(QStringLiteral("AckTimeout"), kAckTimeoutMs, this);
 }
 
 void frmTerminal::connectHandlers() {
@@ -205,6 +210,7 @@ void frmTerminal::connectHandlers() {
     connect(greenLamp_, &LampImage::clicked, this, [this] { greenLampClick(); });
     connect(redLamp_, &LampImage::clicked, this, [this] { redLampClick(); });
     connect(dispatcher_, &CommDispatcher::portLost, this, [this] { onPortLost(); });
+    connect(dispatcher_, &CommDispatcher::lineInterrupted, this, [this] { lineLost(state_, *this); });
 
     connect(buttons_.at(Button::Clear), &QPushButton::clicked, this, [this] { clearCommand(*this); });
     connect(buttons_.at(Button::Read), &QPushButton::clicked, this, [this] { readCommand(state_, *this); });
@@ -216,8 +222,13 @@ void frmTerminal::connectHandlers() {
 
     connect(timers_.at(ModuleTimer::Timer1), &WindowTimer::tick, this,
             [this] { readRequestTick(state_, *this); });
-    connect(timers_.at(ModuleTimer::Timer2), &WindowTimer::tick, this, [this] { resetWindowTick(state_); });
+    connect(timers_.at(ModuleTimer::Timer2), &WindowTimer::tick, this,
+            [this] { resetWindowTick(state_, *this); });
     connect(timers_.at(ModuleTimer::Timer3), &WindowTimer::tick, this, [this] { sequencer_.tick(); });
+    connect(timers_.at(ModuleTimer::ReplyTimeout), &WindowTimer::tick, this,
+            [this] { replyTimedOut(state_, *this); });
+    connect(timers_.at(ModuleTimer::AckTimeout), &WindowTimer::tick, this,
+            [this] { ackTimedOut(state_, *this); });
 
     connect(operatorList_, &QComboBox::activated, this, [this] { operatorListClick(); });
     connect(fields_.at(Field::SRV), &QLineEdit::textChanged, this, [this] { serverCountChange(); });
@@ -286,6 +297,7 @@ void frmTerminal::showPortState(bool open) {
 void frmTerminal::portButtonClick() {
     if (port_.isOpen()) {
         port_.close();
+        onLineDown();
     } else if (!port_.open()) {
         QMessageBox box(QMessageBox::Warning, QString::fromLatin1(cat::kApplicationTitle),
                         port_.openFailure(), QMessageBox::Ok, this);
@@ -314,6 +326,14 @@ void frmTerminal::redLampClick() {
 void frmTerminal::onPortLost() {
     showPortState(false);
     portButton_->setToolTip(QStringLiteral("OPEN COM Port"));
+    onLineDown();
+}
+
+// With the port closed nothing can reach the module: what ran over the line stops, and
+// "Program" waits for a reset notice on an open port.
+void frmTerminal::onLineDown() {
+    setButtonEnabled(Button::Program, false);
+    lineLost(state_, *this);
 }
 
 // --- operator presets and the server-count rule ----------------------------------------
@@ -410,18 +430,22 @@ void frmTerminal::setTimerEnabled(ModuleTimer timer, bool enabled) {
     timers_.at(timer)->setEnabled(enabled);
 }
 
-// A closed port sends nothing; the red lamp already tells the operator why.
-void frmTerminal::send(const QByteArray& frame) {
-    port_.write(frame);
+void frmTerminal::restartTimer(ModuleTimer timer) {
+    timers_.at(timer)->restart();
+}
+
+bool frmTerminal::send(const QByteArray& frame) {
+    return port_.write(frame);
 }
 
 void frmTerminal::clearOperatorChoice() {
     operatorList_->setEditText(QString());
 }
 
-void frmTerminal::showMessage(const QString& text) {
+void frmTerminal::showMessage(const QString& text, const QString& detail) {
     QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(cat::kApplicationTitle), text, QMessageBox::Ok,
                     this);
+    box.setInformativeText(detail);
     box.exec();
 }
 

@@ -55,9 +55,10 @@ public:
     void setProgress(int value) override;
     void setLabelAlarm(Field field, bool alarm) override;
     void setTimerEnabled(ModuleTimer timer, bool enabled) override;
-    void send(const QByteArray& frame) override;
+    void restartTimer(ModuleTimer timer) override;
+    bool send(const QByteArray& frame) override;
     void clearOperatorChoice() override;
-    void showMessage(const QString& text) override;
+    void showMessage(const QString& text, const QString& detail = QString()) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -76,6 +77,7 @@ private:
     void showPortState(bool open);
     void selectPortEntry(int index);
     void onPortLost();
+    void onLineDown();
 
     // Operator presets and the server-count rule
     void operatorListClick();

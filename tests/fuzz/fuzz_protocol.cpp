@@ -64,7 +64,10 @@ public:
     void setProgress(int value) override {
         if (value < 0 || value > 21) violated("progress out of range");
     }
-    void send(const QByteArray& frame) override { checkFrame(frame); }
+    bool send(const QByteArray& frame) override {
+        checkFrame(frame);
+        return true;
+    }
 };
 
 struct Input {

@@ -29,8 +29,11 @@ public:
     std::map<Field, bool> labelAlarm;
     std::map<ModuleTimer, bool> timerEnabled;
     QList<QByteArray> sent;
+    bool portOpen = true;
+    std::map<ModuleTimer, int> timerRestarts;
     int operatorCleared = 0;
     QStringList messages;
+    QStringList details;
 
     QByteArray sentBytes() const;
 
@@ -59,9 +62,19 @@ public:
     }
     void setLabelAlarm(Field f, bool alarm) override { labelAlarm[f] = alarm; }
     void setTimerEnabled(ModuleTimer t, bool e) override { timerEnabled[t] = e; }
-    void send(const QByteArray& frame) override { sent << frame; }
+    void restartTimer(ModuleTimer t) override {
+        timerEnabled[t] = true;
+        ++timerRestarts[t];
+    }
+    bool send(const QByteArray& frame) override {
+        if (portOpen) sent << frame;
+        return portOpen;
+    }
     void clearOperatorChoice() override { ++operatorCleared; }
-    void showMessage(const QString& text) override { messages << text; }
+    void showMessage(const QString& text, const QString& detail = QString()) override {
+        messages << text;
+        details << detail;
+    }
 };
 
 } // namespace zuvori::test

@@ -17,6 +17,7 @@ void ModalBoxes::poll() {
     if (!box || box->property("zuvoriSeen").toBool()) return;
     box->setProperty("zuvoriSeen", true);
     texts << box->text();
+    details << box->informativeText();
     titles << box->windowTitle();
     QPointer<QMessageBox> guarded(box);
     QTimer::singleShot(closeAfterMs_, this, [guarded] {

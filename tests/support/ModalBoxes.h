@@ -14,6 +14,7 @@ public:
     explicit ModalBoxes(int closeAfterMs = 0);
 
     QStringList texts;
+    QStringList details; // what each box says under its text, often nothing
     QStringList titles;
 
 private:

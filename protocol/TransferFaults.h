@@ -1,0 +1,41 @@
+#pragma once
+
+#include "protocol/LinkState.h"
+#include "protocol/TerminalView.h"
+
+namespace zuvori {
+
+// How long a requested reply may take to end. The longest legal reply (a counted text
+// of 255 characters) takes about 140 ms at 19200 baud.
+inline constexpr int kReplyTimeoutMs = 1000;
+// Requests for one block that may go unanswered before the read gives up.
+inline constexpr int kMaxUnanswered = 3;
+// How long the module may take to acknowledge the write's last frame.
+inline constexpr int kAckTimeoutMs = 3000;
+
+// A read or write that cannot go on ends here, with the timers that drive it stopped,
+// the bar empty and a caption saying so; nothing is left running on a broken link.
+
+// Ends a read without a word: "Active" or a new write replaced it.
+void stopRead(LinkState& state, TerminalView& view);
+
+// Ends a read with " Read ERROR !"; a write's read-back ends the write instead.
+void failRead(LinkState& state, TerminalView& view, const QString& why = QString());
+
+// Ends a write (or its read-back) with " Write ERROR !" and a box saying why.
+void failWrite(LinkState& state, TerminalView& view, const QString& why);
+
+// ReplyTimeout: the outstanding request is asked again, or the read gives up.
+void replyTimedOut(LinkState& state, TerminalView& view);
+
+// AckTimeout: the module never confirmed the write's last frame.
+void ackTimedOut(LinkState& state, TerminalView& view);
+
+// The port was lost, closed, or closed and reopened after a line error: frames still
+// queued are gone, so whatever ran over the line is broken.
+void lineLost(LinkState& state, TerminalView& view);
+
+// The read-back of a write has ended: compares it with what was sent.
+void concludeVerification(LinkState& state, TerminalView& view);
+
+} // namespace zuvori

@@ -1,0 +1,430 @@
+#include "model/ParameterCatalogue.h"
+#include "protocol/ModeCommands.h"
+#include "protocol/ProgramControls.h"
+#include "protocol/ReceiveEngine.h"
+#include "protocol/TransferFaults.h"
+#include "protocol/WriteSequencer.h"
+#include "support/FakeView.h"
+
+#include <QTest>
+#include <functional>
+
+using namespace zuvori;
+using zuvori::test::FakeView;
+
+Q_DECLARE_METATYPE(zuvori::Field)
+
+namespace {
+QByteArray reply(const QByteArray& value) {
+    return "R" + value + "#\r";
+}
+
+// A window in program mode with the whole link machinery, driven as the timers and the
+// module would drive it.
+struct Session {
+    LinkState state;
+    FakeView view;
+    ReceiveEngine engine{state, view};
+    WriteSequencer sequencer{state, view};
+
+    Session() {
+        engine.ProcessInput(QByteArray(1, char(0xA4)));
+        engine.ProcessInput(QByteArray(1, char(0xC2)));
+        resetWindowTick(state, view);
+        view.sent.clear();
+        view.statusHistory.clear();
+    }
+    bool timer(ModuleTimer t) const { return view.timerEnabled.count(t) && view.timerEnabled.at(t); }
+    bool button(Button b) const { return view.buttonEnabled.at(b); }
+
+    // "Write par." and the 21 ticks that send the frames.
+    void writeFrames() {
+        writeCommand(state, view);
+        for (int i = 0; i < kBlockCount; ++i)
+            sequencer.tick();
+    }
+    QByteArray payloadSent(int index) const {
+        for (const QByteArray& frame : view.sent)
+            if (frame.size() >= 2 && frame.at(0) == char(0xE2) && frame.at(1) == char(0x30 + index))
+                return frame.mid(2);
+        return {};
+    }
+    // The module's last acknowledgement, then its replies to the read-back; `alter`
+    // may change what the module holds for a block.
+    void readBack(const std::function<QByteArray(int, QByteArray)>& alter = {}) {
+        engine.ProcessInput("!");
+        answerReadBack(alter);
+    }
+    void answerReadBack(const std::function<QByteArray(int, QByteArray)>& alter = {}) {
+        readRequestTick(state, view); // Timer1 asks for block 1
+        for (int index = 1; index <= kBlockCount; ++index) {
+            const QByteArray held = alter ? alter(index, payloadSent(index)) : payloadSent(index);
+            engine.ProcessInput(reply(held));
+        }
+    }
+    void startRead() {
+        readCommand(state, view);
+        readRequestTick(state, view);
+    }
+};
+} // namespace
+
+class LinkFaultsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void writeCountsOnlyOnceReadBackMatches();
+    void readBackThatDiffers_data();
+    void readBackThatDiffers();
+    void everyRequestStartsTheReplyTimeout();
+    void unansweredRequestIsAskedAgainThenTheReadStops();
+    void lateReplyIsStillTaken();
+    void unansweredReadBackFailsTheWrite();
+    void missingLastAcknowledgementFailsTheWrite();
+    void lostLine_data();
+    void lostLine();
+    void closedPortStopsAtOnce_data();
+    void closedPortStopsAtOnce();
+    void readAndActiveWaitForTheWrite();
+    void resetDuringAWriteKeepsTheControlsLocked();
+    void unsendableText_data();
+    void unsendableText();
+    void textMadeUnsendableDuringTheWrite();
+};
+
+void LinkFaultsTest::writeCountsOnlyOnceReadBackMatches() {
+    Session s;
+    s.view.texts[Field::APNps] = "Secret!1"; // a "!" in the read-back is data
+    s.writeFrames();
+    s.readBack();
+    QCOMPARE(s.view.status, QString(" Write verified "));
+    QVERIFY(s.view.messages.isEmpty());
+    QCOMPARE(s.state.readStep, qint16(0));
+    QCOMPARE(s.view.texts.at(Field::APNps), QString("Secret!1"));
+    QVERIFY(!s.state.verifying);
+    QVERIFY(s.button(Button::Read));
+    QVERIFY(s.button(Button::Active));
+    for (const auto& [field, alarm] : s.view.labelAlarm)
+        QVERIFY2(!alarm, fieldInfo(field).objectName);
+}
+
+void LinkFaultsTest::readBackThatDiffers_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QByteArray>("held"); // what the module holds for the block; empty: malformed reply
+    QTest::addColumn<QList<Field>>("redLabels");
+    QTest::addColumn<QString>("line"); // the line of the box's detail naming the difference
+    QTest::newRow("phone number") << 1
+                                  << QByteArray("\x03"
+                                                "358")
+                                  << QList<Field>{Field::GSMnum}
+                                  << "GSM_1: sent \"359\", the module holds \"358\"";
+    QTest::newRow("object number only") << 3 << QByteArray("110002") << QList<Field>{Field::Obj}
+                                        << "Obj: sent \"0001\", the module holds \"0002\"";
+    QTest::newRow("station and format") << 3 << QByteArray("220001") << QList<Field>{Field::Sys, Field::RF}
+                                        << "RF: sent \"1\", the module holds \"2\"";
+    QTest::newRow("a byte value") << 6 << QByteArray("\xF0") << QList<Field>{Field::Rele}
+                                  << "Output: sent \"0\", the module holds \"240\"";
+    QTest::newRow("flags") << 5 << QByteArray("\xC0\x03") << QList<Field>{}
+                           << "SMS/ring flags: sent \"C0 02\", the module holds \"C0 03\"";
+    QTest::newRow("password stays hidden")
+        << 18
+        << QByteArray("\x03"
+                      "Zq7")
+        << QList<Field>{Field::APNps} << "Pass: sent \"(hidden)\", the module holds \"(hidden)\"";
+    QTest::newRow("last block unreadable") << 21 << QByteArray() << QList<Field>{}
+                                           << "Output reverse: sent \"0\", the module holds \"no reply\"";
+}
+
+// The module was reset mid-write, lost a frame or refused a value: the read-back says so.
+void LinkFaultsTest::readBackThatDiffers() {
+    QFETCH(int, index);
+    QFETCH(QByteArray, held);
+    QFETCH(QList<Field>, redLabels);
+    QFETCH(QString, line);
+    Session s;
+    s.view.texts[Field::APNps] = "Xw9";
+    s.writeFrames();
+    s.readBack([&](int k, QByteArray sent) { return k == index ? held : sent; });
+    QCOMPARE(s.view.status, QString(" Write ERROR !"));
+    QCOMPARE(s.view.messages, QStringList{"The module does not hold what was written."});
+    const QStringList lines = s.view.details.first().split('\n');
+    QVERIFY2(lines.contains(line), qPrintable(s.view.details.first()));
+    QCOMPARE(lines.size(), index == 3 && redLabels.size() == 2 ? 2 : 1);
+    QVERIFY(!s.view.details.first().contains("Zq7"));
+    QVERIFY(!s.view.details.first().contains("Xw9"));
+    for (const FieldInfo& info : allFields())
+        QCOMPARE(s.view.labelAlarm.at(info.field), redLabels.contains(info.field));
+    QVERIFY(s.button(Button::Read));
+    QVERIFY(s.button(Button::Active));
+}
+
+void LinkFaultsTest::everyRequestStartsTheReplyTimeout() {
+    Session s;
+    s.startRead();
+    QCOMPARE(s.view.timerRestarts[ModuleTimer::ReplyTimeout], 1);
+    s.engine.ProcessInput(reply("\x03"
+                                "359"));
+    QCOMPARE(s.state.readStep, qint16(2));
+    QCOMPARE(s.view.timerRestarts[ModuleTimer::ReplyTimeout], 2);
+    // A malformed reply is asked again on the next Timer1 tick; the time-out waits for it.
+    s.engine.ProcessInput(reply("\x05"
+                                "35"));
+    QVERIFY(!s.timer(ModuleTimer::ReplyTimeout));
+    QVERIFY(s.timer(ModuleTimer::Timer1));
+    readRequestTick(s.state, s.view);
+    QVERIFY(s.timer(ModuleTimer::ReplyTimeout));
+    QCOMPARE(s.view.timerRestarts[ModuleTimer::ReplyTimeout], 3);
+}
+
+void LinkFaultsTest::unansweredRequestIsAskedAgainThenTheReadStops() {
+    Session s;
+    s.startRead();
+    for (int k = 1; k <= 4; ++k)
+        s.engine.ProcessInput(reply(s.state.readStep == 3   ? QByteArray("110001")
+                                    : s.state.readStep == 4 ? QByteArray("\x02")
+                                                            : QByteArray("\x03"
+                                                                         "359")));
+    QCOMPARE(s.state.readStep, qint16(5));
+    s.view.sent.clear();
+    for (int attempt = 1; attempt < kMaxUnanswered; ++attempt) {
+        replyTimedOut(s.state, s.view);
+        QVERIFY(s.timer(ModuleTimer::Timer1));
+        readRequestTick(s.state, s.view);
+        QCOMPARE(s.view.sent.size(), attempt);
+        QCOMPARE(s.view.sent.last(), QByteArray("\xD2\x35"));
+    }
+    QVERIFY(s.view.messages.isEmpty());
+    replyTimedOut(s.state, s.view);
+    QCOMPARE(s.view.status, QString(" Read ERROR !"));
+    QCOMPARE(s.view.progress, 0);
+    QCOMPARE(s.state.readStep, qint16(0));
+    QVERIFY(!s.timer(ModuleTimer::Timer1));
+    QVERIFY(!s.timer(ModuleTimer::ReplyTimeout));
+    QCOMPARE(s.view.messages.size(), 1);
+    QVERIFY(s.view.messages.first().startsWith("The module did not answer block 5."));
+    QVERIFY(s.view.messages.first().contains("program mode"));
+    // A time-out left over from the stopped read changes nothing.
+    replyTimedOut(s.state, s.view);
+    QCOMPARE(s.view.messages.size(), 1);
+}
+
+void LinkFaultsTest::lateReplyIsStillTaken() {
+    Session s;
+    s.startRead();
+    s.engine.ProcessInput("R\x03"
+                          "35"); // the reply has begun...
+    replyTimedOut(s.state, s.view);
+    QVERIFY(s.timer(ModuleTimer::Timer1));
+    s.engine.ProcessInput("9#\r"); // ...and ends before the re-ask went out
+    QCOMPARE(s.view.texts.at(Field::GSMnum), QString("359"));
+    QCOMPARE(s.state.readStep, qint16(2));
+    // No second request for block 2 follows from the pending re-ask.
+    QVERIFY(!s.timer(ModuleTimer::Timer1));
+    QCOMPARE(s.view.sent, (QList<QByteArray>{"\xD2\x31", "\xD2\x32"}));
+    QCOMPARE(s.state.unanswered, 0);
+}
+
+void LinkFaultsTest::unansweredReadBackFailsTheWrite() {
+    Session s;
+    s.writeFrames();
+    s.engine.ProcessInput("!");
+    readRequestTick(s.state, s.view);
+    for (int attempt = 0; attempt < kMaxUnanswered; ++attempt) {
+        replyTimedOut(s.state, s.view);
+        if (s.timer(ModuleTimer::Timer1)) readRequestTick(s.state, s.view);
+    }
+    QCOMPARE(s.view.status, QString(" Write ERROR !"));
+    QCOMPARE(s.view.messages.size(), 1);
+    QVERIFY(s.view.messages.first().startsWith("The write could not be verified"));
+    QVERIFY(s.view.messages.first().contains("block 1"));
+    QVERIFY(s.button(Button::Read));
+}
+
+void LinkFaultsTest::missingLastAcknowledgementFailsTheWrite() {
+    Session s;
+    s.writeFrames();
+    QCOMPARE(s.state.writeStep, qint16(22));
+    QCOMPARE(s.view.timerRestarts[ModuleTimer::AckTimeout], 1);
+    s.sequencer.tick(); // the bar stays full while it waits
+    ackTimedOut(s.state, s.view);
+    QCOMPARE(s.view.status, QString(" Write ERROR !"));
+    QCOMPARE(s.view.progress, 0);
+    QCOMPARE(s.state.writeStep, qint16(0));
+    QVERIFY(!s.timer(ModuleTimer::Timer3));
+    QCOMPARE(s.view.messages.size(), 1);
+    QVERIFY(s.view.messages.first().startsWith("The module did not confirm the write."));
+    QVERIFY(s.button(Button::Read));
+    QVERIFY(s.button(Button::Active));
+    // An acknowledgement after the time-out starts no read-back.
+    s.engine.ProcessInput("!");
+    QCOMPARE(s.state.readStep, qint16(0));
+}
+
+void LinkFaultsTest::lostLine_data() {
+    QTest::addColumn<QString>("stage");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("box");
+    QTest::newRow("writing block 9") << "write"
+                                     << " Write ERROR !" << true;
+    QTest::newRow("awaiting the last acknowledgement") << "ack"
+                                                       << " Write ERROR !" << true;
+    QTest::newRow("reading back") << "readback"
+                                  << " Write ERROR !" << true;
+    QTest::newRow("reading") << "read"
+                             << " Read ERROR !" << false;
+    QTest::newRow("idle in program mode") << "idle"
+                                          << " Program mode " << false;
+}
+
+void LinkFaultsTest::lostLine() {
+    QFETCH(QString, stage);
+    QFETCH(QString, caption);
+    QFETCH(bool, box);
+    Session s;
+    if (stage == "write") {
+        writeCommand(s.state, s.view);
+        for (int i = 0; i < 8; ++i)
+            s.sequencer.tick();
+    } else if (stage == "ack" || stage == "readback") {
+        s.writeFrames();
+        if (stage == "readback") {
+            s.engine.ProcessInput("!");
+            readRequestTick(s.state, s.view);
+        }
+    } else if (stage == "read") {
+        s.startRead();
+        s.engine.ProcessInput(reply("\x03"
+                                    "359"));
+    }
+    const int sentBefore = s.view.sent.size();
+    lineLost(s.state, s.view);
+    QCOMPARE(s.view.status, caption);
+    QCOMPARE(s.view.progress, 0);
+    QCOMPARE(s.state.writeStep, qint16(0));
+    QCOMPARE(s.state.readStep, qint16(0));
+    for (ModuleTimer t :
+         {ModuleTimer::Timer1, ModuleTimer::Timer3, ModuleTimer::ReplyTimeout, ModuleTimer::AckTimeout})
+        QVERIFY(!s.timer(t));
+    QCOMPARE(s.view.messages.size(), box ? 1 : 0);
+    if (box) QVERIFY(s.view.messages.first().contains("partly written configuration"));
+    // Nothing more goes out and the bar does not run on.
+    s.sequencer.tick();
+    QCOMPARE(s.view.sent.size(), sentBefore);
+    QCOMPARE(s.view.progress, 0);
+    QVERIFY(s.button(Button::Read));
+    QVERIFY(s.button(Button::Active));
+}
+
+void LinkFaultsTest::closedPortStopsAtOnce_data() {
+    QTest::addColumn<bool>("write");
+    QTest::newRow("Write par.") << true;
+    QTest::newRow("Read par.") << false;
+}
+
+void LinkFaultsTest::closedPortStopsAtOnce() {
+    QFETCH(bool, write);
+    Session s;
+    s.view.portOpen = false;
+    if (write) {
+        writeCommand(s.state, s.view);
+        s.sequencer.tick();
+        s.sequencer.tick();
+    } else {
+        s.startRead();
+    }
+    QCOMPARE(s.view.status, QString(write ? " Write ERROR !" : " Read ERROR !"));
+    QVERIFY(!s.view.progressHistory.contains(21));
+    QCOMPARE(s.view.progress, 0);
+    QVERIFY(!s.timer(ModuleTimer::Timer3));
+    QVERIFY(!s.timer(ModuleTimer::Timer1));
+    QVERIFY(!s.timer(ModuleTimer::ReplyTimeout));
+    QCOMPARE(s.view.messages.size(), write ? 1 : 0);
+}
+
+// "Read par." or "Active" in the middle of a write would leave the module with part of
+// the new configuration; "Write par." restarts it from block 1, which does not.
+void LinkFaultsTest::readAndActiveWaitForTheWrite() {
+    Session s;
+    QVERIFY(s.button(Button::Read));
+    writeCommand(s.state, s.view);
+    for (int i = 0; i < 5; ++i)
+        s.sequencer.tick();
+    QVERIFY(!s.button(Button::Read));
+    QVERIFY(!s.button(Button::Active));
+    QVERIFY(s.button(Button::Write));
+    for (int i = 5; i < kBlockCount; ++i)
+        s.sequencer.tick();
+    s.engine.ProcessInput("!");
+    QCOMPARE(s.state.readStep, qint16(1)); // the read-back is part of the write
+    QVERIFY(!s.button(Button::Read));
+    QVERIFY(!s.button(Button::Active));
+    s.answerReadBack();
+    QCOMPARE(s.view.status, QString(" Write verified "));
+    QVERIFY(s.button(Button::Read));
+    QVERIFY(s.button(Button::Active));
+}
+
+void LinkFaultsTest::resetDuringAWriteKeepsTheControlsLocked() {
+    Session s;
+    writeCommand(s.state, s.view);
+    s.sequencer.tick();
+    s.engine.ProcessInput(QByteArray(1, char(0xA4))); // the module was reset
+    QVERIFY(!s.state.controlsUnlocked);
+    lineLost(s.state, s.view);
+    QCOMPARE(s.view.status, QString(" Write ERROR !"));
+    QVERIFY(!s.button(Button::Read));
+    QVERIFY(!s.button(Button::Active));
+    QVERIFY(s.button(Button::Program));
+}
+
+void LinkFaultsTest::unsendableText_data() {
+    QTest::addColumn<Field>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("cyrillic APN")
+        << Field::APN << QString::fromUtf8("\u0438\u043d\u0442\u0435\u0440\u043d\u0435\u0442")
+        << QString::fromUtf8("APN: the character \"\u0438\" (U+0438) cannot be sent to the module.");
+    QTest::newRow("pasted line feed")
+        << Field::APNun << QString("user\n") << "User: the character U+000A cannot be sent to the module.";
+    QTest::newRow("reset notice byte")
+        << Field::APN << QString("a") + QChar(0xA4)
+        << QString::fromUtf8("APN: the character \"\u00a4\" (U+00A4) cannot be sent to the module.");
+    QTest::newRow("password names no character")
+        << Field::APNps << QString::fromUtf8("pa\u20acs")
+        << "Pass: the character at position 3 cannot be sent to the module.";
+}
+
+void LinkFaultsTest::unsendableText() {
+    QFETCH(Field, field);
+    QFETCH(QString, text);
+    QFETCH(QString, detail);
+    Session s;
+    s.view.texts[field] = text;
+    writeCommand(s.state, s.view);
+    QCOMPARE(s.view.messages, QStringList{"Error parameters!!!"});
+    QCOMPARE(s.view.details, QStringList{detail});
+    QCOMPARE(s.view.texts.at(field), text); // kept, to be corrected
+    QVERIFY(s.view.labelAlarm.at(field));
+    QCOMPARE(s.state.writeStep, qint16(0));
+    QVERIFY(!s.timer(ModuleTimer::Timer3));
+    s.sequencer.tick();
+    QVERIFY(s.view.sent.isEmpty());
+}
+
+void LinkFaultsTest::textMadeUnsendableDuringTheWrite() {
+    Session s;
+    writeCommand(s.state, s.view);
+    for (int i = 0; i < 15; ++i)
+        s.sequencer.tick();
+    s.view.texts[Field::APN] = "inter\tnet";
+    s.sequencer.tick();
+    QCOMPARE(s.view.sent.size(), 15);
+    QCOMPARE(s.view.messages, QStringList{"Error writing EEPROM parameters!!!"});
+    QVERIFY(s.view.details.first().contains("U+0009"));
+    QCOMPARE(s.view.texts.at(Field::APN), QString("inter\tnet"));
+    QVERIFY(s.view.labelAlarm.at(Field::APN));
+    QCOMPARE(s.view.status, QString(" Write ERROR !"));
+    QCOMPARE(s.state.writeStep, qint16(0));
+}
+
+QTEST_GUILESS_MAIN(LinkFaultsTest)
+#include "tst_link_faults.moc"
