@@ -1,11 +1,48 @@
 # Installation and the Debian package: included from the root CMakeLists.txt.
+#
+# Files that Debian wants compressed are compressed when they are installed, so a package
+# can be made after building only the two programs.
 
 include(GNUInstallDirs)
+
+# Revision of the Debian packaging of this version: the package is
+# zuvori-r5k9_${PROJECT_VERSION}-${ZUVORI_DEBIAN_REVISION}. It must match the newest entry of
+# packaging/changelog.
+set(ZUVORI_DEBIAN_REVISION 1)
+
+find_program(ZUVORI_GZIP gzip REQUIRED)
+
+# Installs SOURCE compressed as Debian wants it (gzip -9n: best compression, no name and no
+# time in the header, so the bytes depend on the text alone) as DESTINATION/NAME.
+function(zuvori_install_gzipped source destination name)
+    set(compressed "${CMAKE_CURRENT_BINARY_DIR}/packaging/${name}")
+    install(CODE "
+        file(MAKE_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}/packaging\")
+        execute_process(COMMAND \"${ZUVORI_GZIP}\" -9n -c \"${source}\"
+                        OUTPUT_FILE \"${compressed}\" COMMAND_ERROR_IS_FATAL ANY)")
+    install(FILES "${compressed}" DESTINATION "${destination}")
+endfunction()
+
 install(TARGETS zuvori-r5k9 r5k9-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/zuvori-r5k9.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/zuvori-r5k9.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# The documentation folder is named after the package, as Debian requires.
+set(zuvori_docdir ${CMAKE_INSTALL_DATADIR}/doc/zuvori-r5k9)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${zuvori_docdir})
+zuvori_install_gzipped(${CMAKE_CURRENT_LIST_DIR}/changelog ${zuvori_docdir} changelog.Debian.gz)
+
+# The newest changelog entry names the version being packaged; say so when it does not.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/changelog)
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/changelog zuvori_changelog_top LIMIT_COUNT 1)
+set(zuvori_package_version ${PROJECT_VERSION}-${ZUVORI_DEBIAN_REVISION})
+if(NOT zuvori_changelog_top MATCHES "^zuvori-r5k9 \\(([^)]+)\\)"
+   OR NOT CMAKE_MATCH_1 STREQUAL zuvori_package_version)
+    message(WARNING "packaging/changelog: the newest entry is not for version "
+                    "${zuvori_package_version} (first line: '${zuvori_changelog_top}')")
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zuvori-r5k9)
@@ -13,6 +50,7 @@ set(CPACK_PACKAGE_VENDOR "ZUvori")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Configuration tool for the R5K9 GSM alarm communicator")
 set(CPACK_PACKAGE_CONTACT "ZUvori developers <dev@zuvori.invalid>")
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${ZUVORI_DEBIAN_REVISION})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
