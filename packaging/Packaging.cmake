@@ -29,6 +29,13 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/zuvori-r5k9.desktop
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/zuvori-r5k9.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
+# Manual pages: the version is filled in when configuring.
+foreach(page zuvori-r5k9.1 r5k9-sim.1)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/${page} ${CMAKE_CURRENT_BINARY_DIR}/packaging/${page} @ONLY)
+    zuvori_install_gzipped(${CMAKE_CURRENT_BINARY_DIR}/packaging/${page}
+                           ${CMAKE_INSTALL_MANDIR}/man1 ${page}.gz)
+endforeach()
+
 # The documentation folder is named after the package, as Debian requires.
 set(zuvori_docdir ${CMAKE_INSTALL_DATADIR}/doc/zuvori-r5k9)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${zuvori_docdir})
