@@ -10,6 +10,11 @@ include(GNUInstallDirs)
 # packaging/changelog.
 set(ZUVORI_DEBIAN_REVISION 1)
 
+# Directories made by the installation are 0755 whatever the umask of the person installing;
+# install() itself gives files 0644 and programs 0755.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
 find_program(ZUVORI_GZIP gzip REQUIRED)
 
 # Installs SOURCE compressed as Debian wants it (gzip -9n: best compression, no name and no
@@ -24,6 +29,16 @@ function(zuvori_install_gzipped source destination name)
 endfunction()
 
 install(TARGETS zuvori-r5k9 r5k9-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripping installation (cpack, cmake --install --strip) strips as Debian does: the
+# compiler's .comment and the .note section go too.
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        foreach(program $<TARGET_FILE_NAME:zuvori-r5k9> $<TARGET_FILE_NAME:r5k9-sim>)
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
+                            COMMAND_ERROR_IS_FATAL ANY)
+        endforeach()
+    endif()")
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/zuvori-r5k9.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/zuvori-r5k9.svg
@@ -54,11 +69,30 @@ endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zuvori-r5k9)
 set(CPACK_PACKAGE_VENDOR "ZUvori")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Configuration tool for the R5K9 GSM alarm communicator")
 set(CPACK_PACKAGE_CONTACT "ZUvori developers <dev@zuvori.invalid>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configuration tool for the R5K9 GSM alarm communicator")
+set(CPACK_PACKAGE_DESCRIPTION
+    "ZUvori for GSM-R5K9 is a desktop tool for alarm technicians. It reads, edits,
+checks and writes back the configuration of an R5K9 GSM alarm communicator
+module over a serial cable (19200 baud, 8N1): its 21 parameter blocks, such
+as the telephone numbers, the object number, sense times, SMS and ring
+choices, servers and the GSM operator. Every field is checked before it is
+written, and everything is read back after a write.
+
+The package also holds r5k9-sim, a simulated module on a pseudo-terminal or
+a serial port, for training, demonstrations and tests without a module.")
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${ZUVORI_DEBIAN_REVISION})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+
+# Debian ships stripped programs. (A separate -dbgsym package, CPACK_DEBIAN_DEBUGINFO_PACKAGE,
+# is left out: CMake 3.25 writes build paths into its md5sums and gives it no copyright.)
+set(CPACK_STRIP_FILES ON)
+# Control files 0644 (scripts 0755) as dpkg wants them; directories 0755 also in the data.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 include(CPack)
