@@ -1,14 +1,13 @@
 #include "ui/ApplicationSetup.h"
 
-#include "ui/ControlCatalogue.h"
-
 #include <QApplication>
 
 namespace zuvori {
 
+// No display name: Qt appends it to every window title ("<caption> — <name>"), and the
+// window's caption already names the tool and its version.
 void setUpApplication() {
     QApplication::setApplicationName(QStringLiteral("zuvori-r5k9"));
-    QApplication::setApplicationDisplayName(QString::fromLatin1(catalogue::kApplicationTitle));
     QApplication::setApplicationVersion(QStringLiteral("3.6.19"));
 }
 
