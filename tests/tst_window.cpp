@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 
 using namespace zuvori;
@@ -53,6 +54,16 @@ struct Fixture {
         emit control<WindowTimer>("Timer2")->tick();
     }
 };
+
+// QComboBox::initStyleOption() is protected; a member pointer named through a subclass
+// reaches it, so the test sees the same option the list paints itself with.
+struct ComboStyleOption : QComboBox {
+    static QStyleOptionComboBox of(const QComboBox* combo) {
+        QStyleOptionComboBox option;
+        (combo->*(&ComboStyleOption::initStyleOption))(&option);
+        return option;
+    }
+};
 } // namespace
 
 class WindowTest : public QObject {
@@ -67,6 +78,10 @@ private slots:
     void typingStopsAtTheMaximum();
     void programTextIsKeptWhole();
     void windowKeepsItsSize();
+    void portListShowsEachEntryWhole_data();
+    void portListShowsEachEntryWhole();
+    void topRowStaysInTheClientArea();
+    void visibleControlsDoNotOverlap();
     void operatorPresets();
     void serverCountRule_data();
     void serverCountRule();
@@ -223,6 +238,53 @@ void WindowTest::windowKeepsItsSize() {
         f.window->resize(attempt);
         QTest::qWait(1);
         QCOMPARE(f.window->size(), designed);
+    }
+}
+
+void WindowTest::portListShowsEachEntryWhole_data() {
+    QTest::addColumn<int>("index");
+    for (int n = 1; n <= 16; ++n)
+        QTest::newRow(qPrintable(QString("COM %1").arg(n))) << n - 1;
+}
+
+// "COM 10" to "COM 16" differ only in their last digit: cut short, they look alike.
+void WindowTest::portListShowsEachEntryWhole() {
+    QFETCH(int, index);
+    Fixture f;
+    auto* list = f.control<QComboBox>("cmbPort2");
+    const QString entry = list->itemText(index);
+    const QStyleOptionComboBox option = ComboStyleOption::of(list);
+    const QRect textArea =
+        list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    const int needed = list->fontMetrics().horizontalAdvance(entry);
+    QVERIFY2(needed <= textArea.width(), qPrintable(QString("\"%1\" needs %2 px, the list shows %3 px")
+                                                        .arg(entry)
+                                                        .arg(needed)
+                                                        .arg(textArea.width())));
+}
+
+void WindowTest::topRowStaysInTheClientArea() {
+    Fixture f;
+    const QRect client = f.window->rect();
+    auto* frame = f.control<QFrame>("Frame2");
+    const QStringList row = {"Frame2", "ProgressBar1", "labStat", "Command5", "Command6"};
+    for (const QString& name : row)
+        QVERIFY2(client.contains(f.control<QWidget>(qPrintable(name))->geometry()), qPrintable(name));
+    for (const char* name : {"Command2", "imgConnected2", "imgNotConnected2", "cmbPort2"})
+        QVERIFY2(frame->contentsRect().contains(f.control<QWidget>(name)->geometry()), name);
+}
+
+// Besides the two lamps, which share one place by design.
+void WindowTest::visibleControlsDoNotOverlap() {
+    Fixture f;
+    for (QWidget* parent : {static_cast<QWidget*>(f.window.get()), f.control<QWidget>("Frame2")}) {
+        QList<QWidget*> shown;
+        for (QWidget* child : parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (child->isVisible() && child->objectName() != "imgConnected2") shown << child;
+        for (int i = 0; i < shown.size(); ++i)
+            for (int j = i + 1; j < shown.size(); ++j)
+                QVERIFY2(!shown[i]->geometry().intersects(shown[j]->geometry()),
+                         qPrintable(shown[i]->objectName() + " / " + shown[j]->objectName()));
     }
 }
 
