@@ -1,4 +1,5 @@
 #include "model/Fields.h"
+#include "model/OperatorPresets.h"
 #include "serial/SerialPort.h"
 #include "support/ModalBoxes.h"
 #include "support/Pty.h"
@@ -83,6 +84,8 @@ private slots:
     void topRowStaysInTheClientArea();
     void visibleControlsDoNotOverlap();
     void operatorPresets();
+    void operatorListAppliesOnlyAPick_data();
+    void operatorListAppliesOnlyAPick();
     void serverCountRule_data();
     void serverCountRule();
     void serverCountFromARead_data();
@@ -313,6 +316,59 @@ void WindowTest::operatorPresets() {
     QCOMPARE(f.field(Field::APN)->text(), QString("edited"));
     pick(list, 0);
     QCOMPARE(f.field(Field::APN)->text(), QString("inet-gprs.mtel.bg"));
+}
+
+void WindowTest::operatorListAppliesOnlyAPick_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");     // pressed after typing, 0 for none
+    QTest::addColumn<int>("picked");  // entry then clicked in the open list, -1 for none
+    QTest::addColumn<int>("applied"); // preset the GPRS boxes end with, -1 for none
+    QTest::newRow("v, Tab") << "v" << int(Qt::Key_Tab) << -1 << -1;
+    QTest::newRow("v, Return") << "v" << int(Qt::Key_Return) << -1 << -1;
+    QTest::newRow("v, Enter") << "v" << int(Qt::Key_Enter) << -1 << -1;
+    QTest::newRow("a whole entry, Tab") << "VIVACOM - BG" << int(Qt::Key_Tab) << -1 << -1;
+    QTest::newRow("a whole entry, Return") << "VIVACOM - BG" << int(Qt::Key_Return) << -1 << -1;
+    QTest::newRow("arrow Down") << "" << int(Qt::Key_Down) << -1 << 1;
+    QTest::newRow("v, arrow Down") << "v" << int(Qt::Key_Down) << -1 << 1;
+    QTest::newRow("v, then picked from the list") << "v" << 0 << 2 << 2;
+}
+
+// The operator's text in the list is never taken for an entry: only a pick fills the
+// GPRS boxes, which may hold settings typed by hand.
+void WindowTest::operatorListAppliesOnlyAPick() {
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(int, picked);
+    QFETCH(int, applied);
+    Fixture f;
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    typeOver(f.field(Field::APN), "apn.typed.by.hand");
+    typeOver(f.field(Field::APNun), "someone");
+    typeOver(f.field(Field::APNps), "else");
+    auto* list = f.control<QComboBox>("Combo1");
+    QSignalSpy activations(list, &QComboBox::activated);
+
+    QTest::mouseClick(list->lineEdit(), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), list);
+    list->lineEdit()->selectAll();
+    QTest::keyClicks(list, typed);
+    if (key) QTest::keyClick(list, Qt::Key(key));
+    if (picked >= 0) pick(list, picked);
+
+    const QStringList gprs = {f.field(Field::APN)->text(), f.field(Field::APNun)->text(),
+                              f.field(Field::APNps)->text()};
+    if (applied < 0) {
+        QCOMPARE(gprs, QStringList({"apn.typed.by.hand", "someone", "else"}));
+        QCOMPARE(activations.size(), 0);
+        QCOMPARE(list->currentIndex(), 0);
+        QCOMPARE(list->lineEdit()->text(), typed); // nothing completed it
+    } else {
+        const OperatorPreset& preset = zuvori::operatorPresets().at(applied);
+        QCOMPARE(gprs, QStringList({preset.apn, preset.user, preset.password}));
+        QCOMPARE(activations.size(), 1);
+        QCOMPARE(list->currentIndex(), applied);
+    }
 }
 
 void WindowTest::serverCountRule_data() {

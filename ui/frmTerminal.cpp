@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QValidator>
 
 namespace zuvori {
 
@@ -45,6 +46,16 @@ QIcon drawnIcon() {
         painter.drawLine(QPointF(22 + 3 * bar, 22), QPointF(22 + 3 * bar, 18 - 3 * bar));
     return QIcon(pixmap);
 }
+
+// Lets the operator type into an editable list without the text ever standing for an
+// entry. Text that is never acceptable makes the list's line edit raise neither
+// returnPressed nor editingFinished, through which QComboBox would select a matching
+// entry and raise activated() on Return, Enter or leaving the box.
+class NoTypedEntry : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString&, int&) const override { return Intermediate; }
+};
 
 void paintBackground(QWidget* widget, cat::Background background) {
     if (background == cat::Background::Default) return;
@@ -148,6 +159,10 @@ void frmTerminal::buildControls() {
     operatorList_->setObjectName(QStringLiteral("Combo1"));
     operatorList_->setEditable(true);
     operatorList_->setInsertPolicy(QComboBox::NoInsert);
+    // A preset overwrites the GPRS boxes, so only a pick from the list applies one:
+    // no completion while typing, and typed text is never taken for an entry.
+    operatorList_->setCompleter(nullptr);
+    operatorList_->setValidator(new NoTypedEntry(operatorList_));
     for (const char* entry : cat::kOperatorEntries)
         operatorList_->addItem(QString::fromLatin1(entry));
     operatorList_->setCurrentIndex(-1);
