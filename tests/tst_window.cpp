@@ -4,6 +4,7 @@
 #include "support/ModalBoxes.h"
 #include "support/Pty.h"
 #include "support/WindowDriver.h"
+#include "ui/WindowPlacement.h"
 #include "ui/WindowTimer.h"
 #include "ui/frmTerminal.h"
 
@@ -79,6 +80,8 @@ private slots:
     void typingStopsAtTheMaximum();
     void programTextIsKeptWhole();
     void windowKeepsItsSize();
+    void centringCountsTheFrame_data();
+    void centringCountsTheFrame();
     void portListShowsEachEntryWhole_data();
     void portListShowsEachEntryWhole();
     void topRowStaysInTheClientArea();
@@ -242,6 +245,35 @@ void WindowTest::windowKeepsItsSize() {
         QTest::qWait(1);
         QCOMPARE(f.window->size(), designed);
     }
+}
+
+void WindowTest::centringCountsTheFrame_data() {
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QPoint>("clientOffset");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QPoint>("client");
+    // The window is 357 x 264; a frame of 4 px sides and bottom and a 26 px title bar
+    // makes it 365 x 294.
+    QTest::newRow("no frame") << QSize(357, 264) << QPoint(0, 0) << QRect(0, 0, 1280, 1024)
+                              << QPoint(461, 380);
+    QTest::newRow("title bar and borders")
+        << QSize(365, 294) << QPoint(4, 26) << QRect(0, 0, 1280, 1024) << QPoint(461, 391);
+    QTest::newRow("a panel at the top")
+        << QSize(365, 294) << QPoint(4, 26) << QRect(0, 32, 1280, 992) << QPoint(461, 407);
+    QTest::newRow("the screen on the right")
+        << QSize(365, 294) << QPoint(4, 26) << QRect(1920, 0, 1280, 1024) << QPoint(2381, 391);
+    QTest::newRow("an odd gap") << QSize(365, 294) << QPoint(4, 26) << QRect(0, 0, 800, 601)
+                                << QPoint(221, 179);
+    QTest::newRow("larger than the area: title bar kept on it")
+        << QSize(365, 294) << QPoint(4, 26) << QRect(0, 24, 320, 240) << QPoint(4, 50);
+}
+
+void WindowTest::centringCountsTheFrame() {
+    QFETCH(QSize, frame);
+    QFETCH(QPoint, clientOffset);
+    QFETCH(QRect, available);
+    QFETCH(QPoint, client);
+    QCOMPARE(centredTopLeft(frame, clientOffset, available), client);
 }
 
 void WindowTest::portListShowsEachEntryWhole_data() {

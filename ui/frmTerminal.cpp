@@ -8,6 +8,7 @@
 #include "ui/ControlCatalogue.h"
 #include "ui/LampImage.h"
 #include "ui/TypedLengthLimit.h"
+#include "ui/WindowPlacement.h"
 #include "ui/WindowTimer.h"
 
 #include <QApplication>
@@ -24,7 +25,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QValidator>
+#include <QWindow>
 
 namespace zuvori {
 
@@ -240,11 +243,7 @@ void frmTerminal::connectHandlers() {
 
 void frmTerminal::formLoad() {
     // Each step stands alone: one that cannot be done is skipped.
-    if (const QScreen* screen = this->screen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - frameGeometry().width()) / 2,
-             area.y() + (area.height() - frameGeometry().height()) / 2);
-    }
+    centreOnScreen();
     for (int n = 1; n <= 16; ++n)
         portList_->addItem(QStringLiteral("COM %1").arg(n), n);
     selectPortEntry(port_.portNumber() - 1);
@@ -276,6 +275,36 @@ void frmTerminal::resizeEvent(QResizeEvent* event) {
 void frmTerminal::closeEvent(QCloseEvent* event) {
     if (port_.isOpen()) port_.close();
     event->accept();
+}
+
+// The window manager puts its frame around the window only when it maps it, so the
+// start-up centring could centre the client area alone (a title bar's height too low).
+// Once the window is first exposed its frame is known, and the window is centred again.
+void frmTerminal::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!centredWithFrame_ && windowHandle()) windowHandle()->installEventFilter(this);
+}
+
+bool frmTerminal::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed() &&
+        !centredWithFrame_) {
+        centredWithFrame_ = true;
+        windowHandle()->removeEventFilter(this);
+        // After the expose has been handled, not from within it.
+        QMetaObject::invokeMethod(
+            this, [this] { centreOnScreen(); }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// Centres the window, frame included, on its screen less the panels.
+void frmTerminal::centreOnScreen() {
+    const QScreen* screen = this->screen();
+    if (!screen) return;
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QPoint client =
+        centredTopLeft(size().grownBy(frame), QPoint(frame.left(), frame.top()), screen->availableGeometry());
+    setGeometry(QRect(client, size()));
 }
 
 // --- port controls ---------------------------------------------------------------------
