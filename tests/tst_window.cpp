@@ -1,10 +1,12 @@
 #include "model/Fields.h"
+#include "model/OperatorPresets.h"
 #include "serial/CommDispatcher.h"
 #include "serial/CommEvents.h"
 #include "serial/SerialPort.h"
 #include "support/ModalBoxes.h"
 #include "support/Pty.h"
 #include "support/WindowDriver.h"
+#include "ui/WindowPlacement.h"
 #include "ui/WindowTimer.h"
 #include "ui/frmTerminal.h"
 
@@ -16,6 +18,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 
 using namespace zuvori;
@@ -55,6 +58,16 @@ struct Fixture {
         emit control<WindowTimer>("Timer2")->tick();
     }
 };
+
+// QComboBox::initStyleOption() is protected; a member pointer named through a subclass
+// reaches it, so the test sees the same option the list paints itself with.
+struct ComboStyleOption : QComboBox {
+    static QStyleOptionComboBox of(const QComboBox* combo) {
+        QStyleOptionComboBox option;
+        (combo->*(&ComboStyleOption::initStyleOption))(&option);
+        return option;
+    }
+};
 } // namespace
 
 class WindowTest : public QObject {
@@ -69,7 +82,15 @@ private slots:
     void typingStopsAtTheMaximum();
     void programTextIsKeptWhole();
     void windowKeepsItsSize();
+    void centringCountsTheFrame_data();
+    void centringCountsTheFrame();
+    void portListShowsEachEntryWhole_data();
+    void portListShowsEachEntryWhole();
+    void topRowStaysInTheClientArea();
+    void visibleControlsDoNotOverlap();
     void operatorPresets();
+    void operatorListAppliesOnlyAPick_data();
+    void operatorListAppliesOnlyAPick();
     void serverCountRule_data();
     void serverCountRule();
     void serverCountFromARead_data();
@@ -229,6 +250,82 @@ void WindowTest::windowKeepsItsSize() {
     }
 }
 
+void WindowTest::centringCountsTheFrame_data() {
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QPoint>("clientOffset");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QPoint>("client");
+    // The window is 357 x 264; a frame of 4 px sides and bottom and a 26 px title bar
+    // makes it 365 x 294.
+    QTest::newRow("no frame") << QSize(357, 264) << QPoint(0, 0) << QRect(0, 0, 1280, 1024)
+                              << QPoint(461, 380);
+    QTest::newRow("title bar and borders")
+        << QSize(365, 294) << QPoint(4, 26) << QRect(0, 0, 1280, 1024) << QPoint(461, 391);
+    QTest::newRow("a panel at the top")
+        << QSize(365, 294) << QPoint(4, 26) << QRect(0, 32, 1280, 992) << QPoint(461, 407);
+    QTest::newRow("the screen on the right")
+        << QSize(365, 294) << QPoint(4, 26) << QRect(1920, 0, 1280, 1024) << QPoint(2381, 391);
+    QTest::newRow("an odd gap") << QSize(365, 294) << QPoint(4, 26) << QRect(0, 0, 800, 601)
+                                << QPoint(221, 179);
+    QTest::newRow("larger than the area: title bar kept on it")
+        << QSize(365, 294) << QPoint(4, 26) << QRect(0, 24, 320, 240) << QPoint(4, 50);
+}
+
+void WindowTest::centringCountsTheFrame() {
+    QFETCH(QSize, frame);
+    QFETCH(QPoint, clientOffset);
+    QFETCH(QRect, available);
+    QFETCH(QPoint, client);
+    QCOMPARE(centredTopLeft(frame, clientOffset, available), client);
+}
+
+void WindowTest::portListShowsEachEntryWhole_data() {
+    QTest::addColumn<int>("index");
+    for (int n = 1; n <= 16; ++n)
+        QTest::newRow(qPrintable(QString("COM %1").arg(n))) << n - 1;
+}
+
+// "COM 10" to "COM 16" differ only in their last digit: cut short, they look alike.
+void WindowTest::portListShowsEachEntryWhole() {
+    QFETCH(int, index);
+    Fixture f;
+    auto* list = f.control<QComboBox>("cmbPort2");
+    const QString entry = list->itemText(index);
+    const QStyleOptionComboBox option = ComboStyleOption::of(list);
+    const QRect textArea =
+        list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    const int needed = list->fontMetrics().horizontalAdvance(entry);
+    QVERIFY2(needed <= textArea.width(), qPrintable(QString("\"%1\" needs %2 px, the list shows %3 px")
+                                                        .arg(entry)
+                                                        .arg(needed)
+                                                        .arg(textArea.width())));
+}
+
+void WindowTest::topRowStaysInTheClientArea() {
+    Fixture f;
+    const QRect client = f.window->rect();
+    auto* frame = f.control<QFrame>("Frame2");
+    const QStringList row = {"Frame2", "ProgressBar1", "labStat", "Command5", "Command6"};
+    for (const QString& name : row)
+        QVERIFY2(client.contains(f.control<QWidget>(qPrintable(name))->geometry()), qPrintable(name));
+    for (const char* name : {"Command2", "imgConnected2", "imgNotConnected2", "cmbPort2"})
+        QVERIFY2(frame->contentsRect().contains(f.control<QWidget>(name)->geometry()), name);
+}
+
+// Besides the two lamps, which share one place by design.
+void WindowTest::visibleControlsDoNotOverlap() {
+    Fixture f;
+    for (QWidget* parent : {static_cast<QWidget*>(f.window.get()), f.control<QWidget>("Frame2")}) {
+        QList<QWidget*> shown;
+        for (QWidget* child : parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (child->isVisible() && child->objectName() != "imgConnected2") shown << child;
+        for (int i = 0; i < shown.size(); ++i)
+            for (int j = i + 1; j < shown.size(); ++j)
+                QVERIFY2(!shown[i]->geometry().intersects(shown[j]->geometry()),
+                         qPrintable(shown[i]->objectName() + " / " + shown[j]->objectName()));
+    }
+}
+
 void WindowTest::operatorPresets() {
     Fixture f;
     auto* list = f.control<QComboBox>("Combo1");
@@ -254,6 +351,59 @@ void WindowTest::operatorPresets() {
     QCOMPARE(f.field(Field::APN)->text(), QString("edited"));
     pick(list, 0);
     QCOMPARE(f.field(Field::APN)->text(), QString("inet-gprs.mtel.bg"));
+}
+
+void WindowTest::operatorListAppliesOnlyAPick_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");     // pressed after typing, 0 for none
+    QTest::addColumn<int>("picked");  // entry then clicked in the open list, -1 for none
+    QTest::addColumn<int>("applied"); // preset the GPRS boxes end with, -1 for none
+    QTest::newRow("v, Tab") << "v" << int(Qt::Key_Tab) << -1 << -1;
+    QTest::newRow("v, Return") << "v" << int(Qt::Key_Return) << -1 << -1;
+    QTest::newRow("v, Enter") << "v" << int(Qt::Key_Enter) << -1 << -1;
+    QTest::newRow("a whole entry, Tab") << "VIVACOM - BG" << int(Qt::Key_Tab) << -1 << -1;
+    QTest::newRow("a whole entry, Return") << "VIVACOM - BG" << int(Qt::Key_Return) << -1 << -1;
+    QTest::newRow("arrow Down") << "" << int(Qt::Key_Down) << -1 << 1;
+    QTest::newRow("v, arrow Down") << "v" << int(Qt::Key_Down) << -1 << 1;
+    QTest::newRow("v, then picked from the list") << "v" << 0 << 2 << 2;
+}
+
+// The operator's text in the list is never taken for an entry: only a pick fills the
+// GPRS boxes, which may hold settings typed by hand.
+void WindowTest::operatorListAppliesOnlyAPick() {
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(int, picked);
+    QFETCH(int, applied);
+    Fixture f;
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    typeOver(f.field(Field::APN), "apn.typed.by.hand");
+    typeOver(f.field(Field::APNun), "someone");
+    typeOver(f.field(Field::APNps), "else");
+    auto* list = f.control<QComboBox>("Combo1");
+    QSignalSpy activations(list, &QComboBox::activated);
+
+    QTest::mouseClick(list->lineEdit(), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), list);
+    list->lineEdit()->selectAll();
+    QTest::keyClicks(list, typed);
+    if (key) QTest::keyClick(list, Qt::Key(key));
+    if (picked >= 0) pick(list, picked);
+
+    const QStringList gprs = {f.field(Field::APN)->text(), f.field(Field::APNun)->text(),
+                              f.field(Field::APNps)->text()};
+    if (applied < 0) {
+        QCOMPARE(gprs, QStringList({"apn.typed.by.hand", "someone", "else"}));
+        QCOMPARE(activations.size(), 0);
+        QCOMPARE(list->currentIndex(), 0);
+        QCOMPARE(list->lineEdit()->text(), typed); // nothing completed it
+    } else {
+        const OperatorPreset& preset = zuvori::operatorPresets().at(applied);
+        QCOMPARE(gprs, QStringList({preset.apn, preset.user, preset.password}));
+        QCOMPARE(activations.size(), 1);
+        QCOMPARE(list->currentIndex(), applied);
+    }
 }
 
 void WindowTest::serverCountRule_data() {

@@ -73,13 +73,15 @@ const std::vector<CheckSpec>& checkBoxes();  // Check8_0..7, Check9_0..7, Check1
 const std::vector<CheckSpec>& ringOptions(); // Option1_0, Option1_1
 const std::vector<TimerSpec>& timers();
 
-inline constexpr TwipRect kFrame2{0, 0, 1815, 675};
+// The port list is wide enough for "COM 16" whole, with room for a wider font; Frame2
+// grows with it, and the progress bar and the status caption give up the width.
+inline constexpr TwipRect kFrame2{0, 0, 2085, 675};
 inline constexpr TwipRect kPortButton{60, 195, 390, 330}; // inside Frame2
 inline constexpr TwipRect kGreenLamp{495, 240, 240, 240}; // inside Frame2
 inline constexpr TwipRect kRedLamp{495, 240, 225, 225};   // same top-left, one pixel smaller
-inline constexpr TwipRect kPortList{780, 195, 990, 330};  // inside Frame2
-inline constexpr TwipRect kProgressBar{1890, 60, 2235, 240};
-inline constexpr TwipRect kStatusLabel{1890, 360, 2235, 255};
+inline constexpr TwipRect kPortList{780, 195, 1260, 330}; // inside Frame2
+inline constexpr TwipRect kProgressBar{2160, 60, 1965, 240};
+inline constexpr TwipRect kStatusLabel{2160, 360, 1965, 255};
 inline constexpr TwipRect kOperatorList{1305, 5745, 1995, 315};
 
 inline constexpr char kInitialStatus[] = " ? ? ? ? ? ? ? ? ?";

@@ -9,6 +9,7 @@
 #include "ui/ControlCatalogue.h"
 #include "ui/LampImage.h"
 #include "ui/TypedLengthLimit.h"
+#include "ui/WindowPlacement.h"
 #include "ui/WindowTimer.h"
 
 #include <QApplication>
@@ -25,6 +26,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShowEvent>
+#include <QValidator>
+#include <QWindow>
 
 namespace zuvori {
 
@@ -46,6 +50,16 @@ QIcon drawnIcon() {
         painter.drawLine(QPointF(22 + 3 * bar, 22), QPointF(22 + 3 * bar, 18 - 3 * bar));
     return QIcon(pixmap);
 }
+
+// Lets the operator type into an editable list without the text ever standing for an
+// entry. Text that is never acceptable makes the list's line edit raise neither
+// returnPressed nor editingFinished, through which QComboBox would select a matching
+// entry and raise activated() on Return, Enter or leaving the box.
+class NoTypedEntry : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString&, int&) const override { return Intermediate; }
+};
 
 void paintBackground(QWidget* widget, cat::Background background) {
     if (background == cat::Background::Default) return;
@@ -149,6 +163,10 @@ void frmTerminal::buildControls() {
     operatorList_->setObjectName(QStringLiteral("Combo1"));
     operatorList_->setEditable(true);
     operatorList_->setInsertPolicy(QComboBox::NoInsert);
+    // A preset overwrites the GPRS boxes, so only a pick from the list applies one:
+    // no completion while typing, and typed text is never taken for an entry.
+    operatorList_->setCompleter(nullptr);
+    operatorList_->setValidator(new NoTypedEntry(operatorList_));
     for (const char* entry : cat::kOperatorEntries)
         operatorList_->addItem(QString::fromLatin1(entry));
     operatorList_->setCurrentIndex(-1);
@@ -236,11 +254,7 @@ void frmTerminal::connectHandlers() {
 
 void frmTerminal::formLoad() {
     // Each step stands alone: one that cannot be done is skipped.
-    if (const QScreen* screen = this->screen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - frameGeometry().width()) / 2,
-             area.y() + (area.height() - frameGeometry().height()) / 2);
-    }
+    centreOnScreen();
     for (int n = 1; n <= 16; ++n)
         portList_->addItem(QStringLiteral("COM %1").arg(n), n);
     selectPortEntry(port_.portNumber() - 1);
@@ -272,6 +286,36 @@ void frmTerminal::resizeEvent(QResizeEvent* event) {
 void frmTerminal::closeEvent(QCloseEvent* event) {
     if (port_.isOpen()) port_.close();
     event->accept();
+}
+
+// The window manager puts its frame around the window only when it maps it, so the
+// start-up centring could centre the client area alone (a title bar's height too low).
+// Once the window is first exposed its frame is known, and the window is centred again.
+void frmTerminal::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!centredWithFrame_ && windowHandle()) windowHandle()->installEventFilter(this);
+}
+
+bool frmTerminal::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed() &&
+        !centredWithFrame_) {
+        centredWithFrame_ = true;
+        windowHandle()->removeEventFilter(this);
+        // After the expose has been handled, not from within it.
+        QMetaObject::invokeMethod(
+            this, [this] { centreOnScreen(); }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// Centres the window, frame included, on its screen less the panels.
+void frmTerminal::centreOnScreen() {
+    const QScreen* screen = this->screen();
+    if (!screen) return;
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QPoint client =
+        centredTopLeft(size().grownBy(frame), QPoint(frame.left(), frame.top()), screen->availableGeometry());
+    setGeometry(QRect(client, size()));
 }
 
 // --- port controls ---------------------------------------------------------------------

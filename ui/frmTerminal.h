@@ -63,11 +63,14 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
     void connectHandlers();
     void formLoad();
+    void centreOnScreen();
 
     // Port controls
     void portListClick();
@@ -106,6 +109,7 @@ private:
     QLabel* status_ = nullptr;
     QProgressBar* progress_ = nullptr;
     std::map<ModuleTimer, WindowTimer*> timers_;
+    bool centredWithFrame_ = false;
 };
 
 } // namespace zuvori

@@ -1,0 +1,111 @@
+// The window on a real X server, as a window manager sees it. The tests run this
+// under xvfb-run with QT_QPA_PLATFORM=xcb; anywhere else it reports itself skipped.
+#include "serial/SerialPort.h"
+#include "support/StandInWindowManager.h"
+#include "ui/ApplicationSetup.h"
+#include "ui/ControlCatalogue.h"
+#include "ui/frmTerminal.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zuvori;
+using namespace zuvori::test;
+
+namespace {
+// A frame with a title bar and uneven sides, and panels along the top and the bottom of
+// the screen: centring the client area alone, or on the whole screen, misses by 11 px
+// or more.
+const QMargins kFrame(3, 26, 5, 4); // left, top, right, bottom
+const QMargins kPanels(0, 20, 0, 60);
+StandInWindowManager* manager = nullptr;
+
+// What another X client reads from a property of a window.
+QString readProperty(WId window, const char* property) {
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window),
+                                          QStringLiteral("-notype"), QString::fromLatin1(property)});
+    if (!xprop.waitForFinished(10000) || xprop.exitCode() != 0) return QString();
+    return QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+}
+} // namespace
+
+class WindowOnX11Test : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void titleIsTheCaptionAlone();
+    void frameIsCentredOnTheWorkArea();
+};
+
+void WindowOnX11Test::initTestCase() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X server: the tests run this under xvfb-run (Debian packages xvfb and xauth), "
+              "which was not found when the build was configured");
+    if (QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
+        QSKIP("needs xprop to read the window's properties (Debian package x11-utils)");
+}
+
+// The name a window manager shows is _NET_WM_NAME: the caption, and nothing after it.
+void WindowOnX11Test::titleIsTheCaptionAlone() {
+    QTemporaryDir links;
+    SerialPort port(links.path());
+    frmTerminal window(port);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(readProperty(window.winId(), "_NET_WM_NAME"),
+             QStringLiteral("_NET_WM_NAME = \"%1\"").arg(QString::fromLatin1(catalogue::kWindowCaption)));
+}
+
+// The frame comes from the window manager only once the window is mapped; the window
+// is centred as a whole, frame included, on the screen less its panels.
+void WindowOnX11Test::frameIsCentredOnTheWorkArea() {
+    if (!manager->isRunning()) QSKIP("another window manager already runs on this display");
+    QTemporaryDir links;
+    SerialPort port(links.path());
+    frmTerminal window(port);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect available = window.screen()->availableGeometry();
+    QCOMPARE(available, window.screen()->geometry().marginsRemoved(kPanels));
+
+    // The gaps on opposite sides of the frame differ by no more than the pixel an odd
+    // gap leaves over when halved.
+    const auto unevenness = [&] {
+        const QRect frame = manager->frameOf(window.winId());
+        return QPoint((frame.left() - available.left()) - (available.right() - frame.right()),
+                      (frame.top() - available.top()) - (available.bottom() - frame.bottom()));
+    };
+    const auto placement = [&] {
+        const QRect frame = manager->frameOf(window.winId());
+        return QString("frame %1,%2 %3x%4 on %5,%6 %7x%8")
+            .arg(frame.x())
+            .arg(frame.y())
+            .arg(frame.width())
+            .arg(frame.height())
+            .arg(available.x())
+            .arg(available.y())
+            .arg(available.width())
+            .arg(available.height());
+    };
+    QTRY_VERIFY2(qAbs(unevenness().x()) <= 1 && qAbs(unevenness().y()) <= 1, qPrintable(placement()));
+    QCOMPARE(manager->frameOf(window.winId()).size(), window.size().grownBy(kFrame));
+    QCOMPARE(window.frameGeometry(), manager->frameOf(window.winId()));
+}
+
+int main(int argc, char* argv[]) {
+    // Before the application: Qt reads what a window manager announces when it connects.
+    StandInWindowManager standIn(kFrame, kPanels);
+    manager = &standIn;
+    QApplication app(argc, argv);
+    standIn.listen();
+    setUpApplication(); // as the tool does: the title a window manager shows depends on it
+    WindowOnX11Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_window_x11.moc"
