@@ -32,10 +32,21 @@ QString unsendableReason(Field field, const QString& text) {
     return QStringLiteral("%1: %2 cannot be sent to the module.").arg(name, describeCharacter(*character));
 }
 
-void refuse(TerminalView& view, Field field, const QString& detail) {
+void refuse(LinkState& state, TerminalView& view, Field field, const QString& detail) {
     view.setLabelAlarm(field, true);
     view.showMessage(QStringLiteral("Error parameters!!!"), detail);
     view.setTimerEnabled(ModuleTimer::Timer3, false);
+    // A write still sending frames (they go on while the box is open) ends here, part
+    // sent: say so, and give the buttons it held back. One whose frames have all gone
+    // still ends with its acknowledgement and read-back.
+    if (state.writeStep >= 1 && state.writeStep <= kBlockCount) {
+        state.writeStep = 0;
+        state.readDelay = 0;
+        view.setProgress(0);
+        view.setStatus(QStringLiteral(" Write ERROR !"));
+        releaseAfterWrite(state, view);
+        return;
+    }
     view.setStatus(QStringLiteral(" Program mode "));
 }
 } // namespace
@@ -47,7 +58,7 @@ void writeCommand(LinkState& state, TerminalView& view) {
         if (result.wellFormed) view.setLabelAlarm(check.field, false);
         if (!result.passed) {
             view.setText(check.field, QString());
-            refuse(view, check.field, QString());
+            refuse(state, view, check.field, QString());
             return;
         }
         if (result.rewrite) view.setText(check.field, *result.rewrite);
@@ -58,7 +69,7 @@ void writeCommand(LinkState& state, TerminalView& view) {
         view.setLabelAlarm(info.field, false);
         const QString reason = unsendableReason(info.field, view.text(info.field));
         if (!reason.isEmpty()) {
-            refuse(view, info.field, reason);
+            refuse(state, view, info.field, reason);
             return;
         }
     }

@@ -86,6 +86,7 @@ private slots:
     void closedPortStopsAtOnce();
     void readAndActiveWaitForTheWrite();
     void resetDuringAWriteKeepsTheControlsLocked();
+    void refusedRestartEndsTheRunningWrite();
     void unsendableText_data();
     void unsendableText();
     void textMadeUnsendableDuringTheWrite();
@@ -374,6 +375,26 @@ void LinkFaultsTest::resetDuringAWriteKeepsTheControlsLocked() {
     QVERIFY(!s.button(Button::Read));
     QVERIFY(!s.button(Button::Active));
     QVERIFY(s.button(Button::Program));
+}
+
+// "Write par." again with a wrong field while frames are still going out: the running
+// write stops part-way and says so, instead of hanging with its buttons held back.
+void LinkFaultsTest::refusedRestartEndsTheRunningWrite() {
+    Session s;
+    writeCommand(s.state, s.view);
+    for (int i = 0; i < 5; ++i)
+        s.sequencer.tick();
+    s.view.texts[Field::Test] = "999";
+    writeCommand(s.state, s.view);
+    QCOMPARE(s.view.messages, QStringList{"Error parameters!!!"});
+    QCOMPARE(s.state.writeStep, qint16(0));
+    QCOMPARE(s.view.status, QString(" Write ERROR !"));
+    QCOMPARE(s.view.progress, 0);
+    QVERIFY(!s.timer(ModuleTimer::Timer3));
+    QVERIFY(s.button(Button::Read));
+    QVERIFY(s.button(Button::Active));
+    s.sequencer.tick();
+    QCOMPARE(s.view.sent.size(), 5);
 }
 
 void LinkFaultsTest::unsendableText_data() {

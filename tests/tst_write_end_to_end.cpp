@@ -113,16 +113,20 @@ void WriteEndToEndTest::ticksGoOnWhileTheBoxIsOpen() {
     QTRY_COMPARE(bench.module->frames("write"), 1);
     typeOver(bench.field(Field::RingTime), "1");
     ModalBoxes slowOperator(1300);
-    const int stepAtClick = bench.window.linkState().writeStep;
+    const int framesAtClick = bench.module->frames("write");
     click(bench.control<QPushButton>("Command4")); // returns when the box is closed
     QCOMPARE(slowOperator.texts, QStringList{"Error parameters!!!"});
-    // The write went on while the operator read the box; it stops only afterwards.
-    QVERIFY2(bench.window.linkState().writeStep - stepAtClick >= 2,
-             qPrintable(QString("from %1 to %2").arg(stepAtClick).arg(bench.window.linkState().writeStep)));
+    // The write went on while the operator read the box; it stops only afterwards, and
+    // says that it stopped part-way.
+    const int framesAtClose = bench.module->frames("write");
+    QVERIFY2(framesAtClose - framesAtClick >= 2,
+             qPrintable(QString("from %1 to %2").arg(framesAtClick).arg(framesAtClose)));
     QVERIFY(!bench.control<WindowTimer>("Timer3")->isEnabled());
-    const qint16 stoppedAt = bench.window.linkState().writeStep;
+    QCOMPARE(bench.window.linkState().writeStep, qint16(0));
+    QCOMPARE(bench.status(), QString(" Write ERROR !"));
+    QVERIFY(bench.control<QPushButton>("Command3")->isEnabled());
     QTest::qWait(700);
-    QCOMPARE(bench.window.linkState().writeStep, stoppedAt);
+    QCOMPARE(bench.module->frames("write"), framesAtClose);
 }
 
 void WriteEndToEndTest::closedPortDoesNotPretendToSucceed() {
