@@ -140,6 +140,11 @@ void ReceiveEngineTest::resetNoticeLocksAndOpensTheResetWindow() {
     QVERIFY(link.view.buttonEnabled.at(Button::Program));
     QVERIFY(link.engine.rxBuffer().isEmpty());
     QVERIFY(link.view.sent.isEmpty());
+    // Every notice opens a whole window: the timer's interval starts afresh each time,
+    // wherever the free-running timer stood.
+    QCOMPARE(link.view.timerRestarts[ModuleTimer::Timer2], 1);
+    link.engine.ProcessInput(bytes({0xA4}));
+    QCOMPARE(link.view.timerRestarts[ModuleTimer::Timer2], 2);
 }
 
 void ReceiveEngineTest::confirmationInsideTheWindowEntersProgramMode() {
