@@ -1,21 +1,35 @@
 // Drives the receive engine, the timers, the mode commands and the write sequencer with
-// arbitrary sequences of received chunks, clicks, typing and ticks, against a window
-// that checks what the protocol does to it:
+// arbitrary sequences of clicks, typing, ticks, time-outs and line faults, against the
+// simulated module on the other end of a line that can lose frames, carry noise, split
+// replies and go down. A window stands in that checks what the protocol does:
 //   - rxBuffer never passes its bound, readStep stays 0..21, writeStep 0..22,
 //     the progress bar 0..21;
-//   - every frame the tool sends is a legal frame of the wire protocol.
+//   - every frame the tool sends is a legal frame of the wire protocol;
+//   - every write frame carries exactly what its field shows: texts byte for byte and
+//     only characters that travel as themselves, phone numbers as digits, numbers as
+//     the value the text reads as in any locale (the C library runs under a
+//     comma-decimal LC_NUMERIC where one can be made);
+//   - " Write verified " is shown only when the module holds every block the write sent.
 #include "model/Fields.h"
 #include "protocol/LinkState.h"
 #include "protocol/ModeCommands.h"
 #include "protocol/ReceiveEngine.h"
 #include "protocol/TerminalView.h"
+#include "protocol/TransferFaults.h"
 #include "protocol/WriteSequencer.h"
+#include "support/CommaDecimalLocale.h"
 #include "support/FakeView.h"
 
+#include "SimulatedModule.h"
+
+#include <QLocale>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <map>
+#include <optional>
 
 using namespace zuvori;
 
@@ -25,11 +39,51 @@ namespace {
     std::abort();
 }
 
-bool isTextBlock(int k) {
-    return k == 1 || k == 2 || k == 13 || k == 14 || (k >= 16 && k <= 18);
+// What each block carries, written out again here rather than taken from the code.
+enum class Kind { Phone, Text, Number, Identity, Masks, RingMode, OutputReverse };
+struct Expected {
+    Kind kind;
+    Field field = Field::GSMnum;
+    int min = 0;
+    int max = 0;
+    int alsoAllowed = -1;
+};
+// Indexed by block, 1..21.
+const Expected kBlocks[] = {
+    {},
+    {Kind::Phone, Field::GSMnum},
+    {Kind::Phone, Field::GSMnum_text},
+    {Kind::Identity},
+    {Kind::Number, Field::Test, 0, 240},
+    {Kind::Masks},
+    {Kind::Number, Field::Rele, 0, 240, 250},
+    {Kind::Number, Field::OPsense, 2, 250},
+    {Kind::Number, Field::CLsense, 2, 250},
+    {Kind::Number, Field::ALsense, 2, 250},
+    {Kind::Number, Field::RSsense, 2, 250},
+    {Kind::Number, Field::ACTRsense, 5, 250},
+    {Kind::Number, Field::ACsense, 5, 250},
+    {Kind::Phone, Field::GSMnum_3},
+    {Kind::Phone, Field::GSMnum_4},
+    {Kind::Number, Field::SRV, 0, 4},
+    {Kind::Text, Field::APN},
+    {Kind::Text, Field::APNun},
+    {Kind::Text, Field::APNps},
+    {Kind::Number, Field::RingTime, 2, 9},
+    {Kind::RingMode},
+    {Kind::OutputReverse},
+};
+
+const Expected& expectedOf(int k) {
+    return kBlocks[k];
 }
 
-// The frame table of the wire, written out again here rather than taken from the code.
+bool isCounted(int k) {
+    const Kind kind = expectedOf(k).kind;
+    return kind == Kind::Phone || kind == Kind::Text;
+}
+
+// The frame table of the wire.
 void checkFrame(const QByteArray& f) {
     if (f.isEmpty()) violated("empty frame");
     const auto first = static_cast<unsigned char>(f.at(0));
@@ -45,7 +99,7 @@ void checkFrame(const QByteArray& f) {
     const int k = static_cast<unsigned char>(f.at(1)) - 0x30;
     if (k < 1 || k > 21) violated("write frame index", f);
     const QByteArray payload = f.mid(2);
-    if (isTextBlock(k)) {
+    if (isCounted(k)) {
         if (static_cast<unsigned char>(payload.at(0)) != payload.size() - 1) violated("counted text", f);
     } else if (k == 3) {
         if (payload.size() != 6) violated("identity length", f);
@@ -58,17 +112,87 @@ void checkFrame(const QByteArray& f) {
     }
 }
 
-// The recording window of the tests, checking what the protocol does to it.
-class CheckingView : public test::FakeView {
-public:
-    void setProgress(int value) override {
-        if (value < 0 || value > 21) violated("progress out of range");
+// The value a number field's text stands for, read the same way on every desktop:
+// blanks around it, halves to the even neighbour.
+std::optional<long long> numberOf(const QString& text) {
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double value = c.toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(value) || std::fabs(value) > 1e12) return std::nullopt;
+    return std::llrint(value);
+}
+
+// A text that goes out as its own bytes: nothing without a single byte, no control
+// characters, neither of the module's own signal bytes.
+QByteArray sendableBytes(const QString& text, const QByteArray& frame) {
+    QByteArray bytes;
+    for (QChar c : text) {
+        const ushort u = c.unicode();
+        if (u > 0xFF) violated("a character with no single byte went out", frame);
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) violated("a control character went out", frame);
+        if (u == 0xA4 || u == 0xC2) violated("a signal byte of the module went out in a text", frame);
+        bytes.append(char(u));
     }
-    bool send(const QByteArray& frame) override {
-        checkFrame(frame);
-        return true;
+    return bytes;
+}
+
+bool isPhone(const QString& text) {
+    if (text.isEmpty()) return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && !(i == 0 && c == QLatin1Char('+')))
+            return false;
     }
-};
+    return text != QLatin1String("+");
+}
+
+// A write frame against the window it was built from, at the moment it leaves.
+void checkPayload(const test::FakeView& view, int k, const QByteArray& payload, const QByteArray& frame) {
+    const Expected& e = expectedOf(k);
+    switch (e.kind) {
+    case Kind::Phone:
+        if (!isPhone(view.texts.at(e.field))) violated("a phone number that is not digits went out", frame);
+        [[fallthrough]];
+    case Kind::Text:
+        if (payload.mid(1) != sendableBytes(view.texts.at(e.field), frame))
+            violated("a text went out other than shown", frame);
+        break;
+    case Kind::Number: {
+        const int value = static_cast<unsigned char>(payload.at(0));
+        if ((value < e.min || value > e.max) && value != e.alsoAllowed)
+            violated("a number out of range", frame);
+        const auto expected = numberOf(view.texts.at(e.field));
+        if (!expected || *expected != value) violated("a number other than the text reads", frame);
+        break;
+    }
+    case Kind::Identity: {
+        const auto sys = numberOf(view.texts.at(Field::Sys));
+        const auto rf = numberOf(view.texts.at(Field::RF));
+        const auto obj = numberOf(view.texts.at(Field::Obj));
+        if (!sys || !rf || !obj || *sys < 0 || *sys > 7 || *rf < 0 || *rf > 2 || *obj < 1 || *obj > 8000)
+            violated("an identity out of range", frame);
+        const QByteArray expected = QByteArray::number(*sys) + QByteArray::number(*rf) +
+                                    QByteArray::number(*obj).rightJustified(4, '0');
+        if (payload != expected) violated("an identity other than the boxes read", frame);
+        break;
+    }
+    case Kind::Masks:
+        for (int bit = 0; bit < 8; ++bit) {
+            if (bool(payload.at(0) & (1 << bit)) != view.check9.at(bit)) violated("Check9 mask", frame);
+            if (bool(payload.at(1) & (1 << bit)) != view.check8.at(bit)) violated("Check8 mask", frame);
+        }
+        break;
+    case Kind::RingMode:
+        if (view.options[0] && payload.at(0) != 1) violated("ring mode", frame);
+        if (view.options[1] && payload.at(0) != 0) violated("ring mode", frame);
+        if (payload.at(0) != 0 && payload.at(0) != 1) violated("ring mode value", frame);
+        break;
+    case Kind::OutputReverse:
+        if (payload.at(0) != (view.check10 ? 1 : 0)) violated("output reverse", frame);
+        break;
+    }
+}
 
 struct Input {
     const uint8_t* data;
@@ -84,29 +208,177 @@ struct Input {
     }
 };
 
-// What the operator can type: up to the box's maximum, from characters that make
-// numbers and a few that do not.
+// What the operator can type or paste: characters that make numbers and phone numbers,
+// any Latin-1 character, and characters with no single byte.
 QString typed(Input& in, Field field) {
-    static const char alphabet[] = "0123456789+-.eE a!#";
+    static const char numberish[] = "0123456789+-.eE ,\t";
+    static const char32_t beyond[] = {0x0456, 0x20AC, 0x1F600, 0xFFFD, 0x0100};
     const int length = in.next() % (fieldInfo(field).maxLength + 1);
     QString text;
-    for (int i = 0; i < length; ++i)
-        text.append(QLatin1Char(alphabet[in.next() % (sizeof alphabet - 1)]));
+    for (int i = 0; i < length; ++i) {
+        const uint8_t pick = in.next();
+        if (pick < 200)
+            text.append(QLatin1Char(numberish[pick % (sizeof numberish - 1)]));
+        else if (pick < 250)
+            text.append(QChar(ushort(in.next())));
+        else
+            text.append(QString::fromUcs4(&beyond[pick % std::size(beyond)], 1));
+    }
     return text;
+}
+
+// The tool's window, the line and the module at its other end.
+struct Bench;
+
+class CheckingView : public test::FakeView {
+public:
+    explicit CheckingView(Bench& bench) : bench_(bench) {}
+    void setProgress(int value) override {
+        if (value < 0 || value > 21) violated("progress out of range");
+        FakeView::setProgress(value);
+    }
+    bool send(const QByteArray& frame) override;
+    void setStatus(const QString& caption) override;
+
+private:
+    Bench& bench_;
+};
+
+struct Piece {
+    QByteArray bytes;
+    bool noise;
+};
+
+struct Bench {
+    LinkState state;
+    CheckingView view{*this};
+    ReceiveEngine engine{state, view};
+    WriteSequencer sequencer{state, view};
+    r5k9sim::SimulatedModule module;
+    std::deque<Piece> line; // bytes on their way to the tool
+    qint64 nowMs = 0;
+    int framesToLose = 0;
+    // What the running write sent, block by block.
+    std::map<int, QByteArray> written;
+    // The read-back cannot be held to the module's contents: bytes that did not come
+    // from the module reached the tool, or a request was asked again while its first
+    // reply may still come (the wire carries no sequence number to tell the two apart).
+    bool unprovable = false;
+
+    Bench() { module.factoryDefaults(); }
+
+    void toModule(const QByteArray& frame) {
+        if (framesToLose > 0) {
+            --framesToLose;
+            return;
+        }
+        const auto out = module.receive(frame, nowMs);
+        for (const QByteArray& piece : out.pieces)
+            line.push_back({piece, false});
+    }
+
+    void deliver(size_t count, size_t split) {
+        for (size_t i = 0; i < count && !line.empty(); ++i) {
+            Piece piece = line.front();
+            line.pop_front();
+            if (split > 0 && qsizetype(split) < piece.bytes.size()) {
+                line.push_front({piece.bytes.mid(qsizetype(split)), piece.noise});
+                piece.bytes.truncate(qsizetype(split));
+            }
+            if (piece.noise && (state.writeStep || state.verifying)) unprovable = true;
+            engine.ProcessInput(piece.bytes);
+        }
+    }
+
+    void writeClicked() {
+        const qint16 before = state.writeStep;
+        writeCommand(state, view);
+        if (state.writeStep == 1 && before != 1) {
+            written.clear();
+            unprovable = !engine.rxBuffer().isEmpty() || !line.empty();
+        }
+    }
+
+    void verified() {
+        if (unprovable) return;
+        for (int k = 1; k <= 21; ++k) {
+            const auto sent = written.find(k);
+            if (sent == written.end()) violated("verified without every block written");
+            const QByteArray value = isCounted(k) ? sent->second.mid(1) : sent->second;
+            if (module.stored(k) != value) violated("verified while the module holds something else", value);
+        }
+    }
+};
+
+bool CheckingView::send(const QByteArray& frame) {
+    checkFrame(frame);
+    if (!portOpen) return false;
+    if (static_cast<unsigned char>(frame.at(0)) == 0xE2) {
+        const int k = frame.at(1) - 0x30;
+        checkPayload(*this, k, frame.mid(2), frame);
+        bench_.written[k] = frame.mid(2);
+    }
+    bench_.toModule(frame);
+    return FakeView::send(frame);
+}
+
+void CheckingView::setStatus(const QString& caption) {
+    FakeView::setStatus(caption);
+    if (caption == QLatin1String(" Write verified ")) bench_.verified();
+}
+
+void lineFault(Bench& b, uint8_t which) {
+    switch (which % 6) {
+    case 0: // the next frame the tool sends never reaches the module
+        ++b.framesToLose;
+        break;
+    case 1: // the port is lost, or the operator closes it
+        b.view.portOpen = false;
+        b.line.clear();
+        lineLost(b.state, b.view);
+        break;
+    case 2:
+        b.view.portOpen = true;
+        break;
+    case 3: // a line error: the port is closed and reopened, what was waiting is gone
+        b.line.clear();
+        lineLost(b.state, b.view);
+        break;
+    case 4:
+        if (b.view.timerEnabled[ModuleTimer::ReplyTimeout]) {
+            if (b.state.verifying) b.unprovable = true;
+            b.nowMs += kReplyTimeoutMs;
+            replyTimedOut(b.state, b.view);
+        }
+        break;
+    case 5:
+        if (b.view.timerEnabled[ModuleTimer::AckTimeout]) {
+            b.nowMs += kAckTimeoutMs;
+            ackTimedOut(b.state, b.view);
+        }
+        break;
+    }
 }
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Lives as long as the process: every run sees the comma-decimal locale.
+    static test::CommaDecimalLocale locale;
+    if (!locale.failure().isEmpty())
+        std::fprintf(stderr, "running in the C locale only: %s\n", qPrintable(locale.failure()));
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    LinkState state;
-    CheckingView view;
-    ReceiveEngine engine(state, view);
-    WriteSequencer sequencer(state, view);
+    Bench b;
+    LinkState& state = b.state;
+    CheckingView& view = b.view;
     Input in{data, size};
 
     while (!in.done()) {
-        switch (in.next() % 12) {
+        switch (in.next() % 16) {
         case 0:
-            engine.ProcessInput(in.take(in.next()));
+            b.line.push_back({in.take(in.next()), true});
             break;
         case 1:
             programCommand(state, view);
@@ -118,16 +390,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             readCommand(state, view);
             break;
         case 4:
-            writeCommand(state, view);
+            b.writeClicked();
             break;
         case 5:
-            if (view.timerEnabled[ModuleTimer::Timer1]) readRequestTick(state, view);
+            if (view.timerEnabled[ModuleTimer::Timer1]) {
+                b.nowMs += 50;
+                readRequestTick(state, view);
+            }
             break;
         case 6:
-            if (view.timerEnabled[ModuleTimer::Timer2]) resetWindowTick(state);
+            if (view.timerEnabled[ModuleTimer::Timer2]) {
+                b.nowMs += 2000;
+                resetWindowTick(state, view);
+            }
             break;
         case 7:
-            if (view.timerEnabled[ModuleTimer::Timer3]) sequencer.tick();
+            if (view.timerEnabled[ModuleTimer::Timer3]) {
+                b.nowMs += 500;
+                b.sequencer.tick();
+            }
             break;
         case 8: {
             const Field field = Field(in.next() % kFieldCount);
@@ -146,20 +427,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 view.options = {which == 17, which == 18};
             break;
         }
-        case 10: { // a long chunk: noise repeated
+        case 10: { // a long stretch of noise
             const size_t length = (size_t(in.next()) << 8 | in.next()) * 4;
             const QByteArray pattern = in.take(1 + in.next() % 8);
             QByteArray chunk;
             while (!pattern.isEmpty() && size_t(chunk.size()) < length)
                 chunk += pattern;
-            engine.ProcessInput(chunk);
+            b.line.push_back({chunk, true});
             break;
         }
-        case 11:
-            engine.ProcessInput(QByteArray());
+        case 11: {
+            const size_t count = 1 + in.next() % 4;
+            b.deliver(count, in.next() % 8);
             break;
         }
-        if (engine.rxBuffer().size() > ReceiveEngine::kBufferBound) violated("rxBuffer past its bound");
+        case 12: // the module is reset: it leaves program mode and announces itself
+            b.line.push_back({b.module.resetNotice(b.nowMs), false});
+            break;
+        case 13:
+            lineFault(b, in.next());
+            break;
+        case 14:
+            clearCommand(view);
+            break;
+        case 15:
+            b.nowMs += 5;
+            b.deliver(b.line.size(), 0);
+            break;
+        }
+        if (b.engine.rxBuffer().size() > ReceiveEngine::kBufferBound) violated("rxBuffer past its bound");
         if (state.readStep < 0 || state.readStep > 21) violated("readStep out of range");
         if (state.writeStep < 0 || state.writeStep > 22) violated("writeStep out of range");
     }

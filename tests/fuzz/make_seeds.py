@@ -1,40 +1,72 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus of fuzz_protocol: real exchanges in its operation encoding.
+"""Writes the seed corpus of fuzz_protocol: real sessions in its operation encoding.
 
-Operations (first byte modulo 12): 0 chunk (length, bytes), 1 Program, 2 Active,
-3 Read par., 4 Write par., 5/6/7 a Timer1/Timer2/Timer3 tick, 8 typing, 9 a check box,
-10 a long repeated chunk, 11 an empty chunk."""
+Operations (first byte modulo 16): 0 noise (length, bytes), 1 Program, 2 Active,
+3 Read par., 4 Write par., 5/6/7 a Timer1/Timer2/Timer3 tick, 8 typing (field, length,
+characters), 9 a check box, 10 a long stretch of noise, 11 deliver a few pieces (count,
+split), 12 the module is reset, 13 a line fault (kind), 14 Clear, 15 deliver everything."""
 import os
 
 here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
 
-def chunk(data: bytes) -> bytes:
+NUMBERISH = "0123456789+-.eE ,\t"
+FIELDS = ["GSMnum", "GSMnum_text", "Sys", "RF", "Obj", "Test", "Rele", "OPsense", "CLsense",
+          "ALsense", "RSsense", "ACTRsense", "ACsense", "GSMnum_3", "GSMnum_4", "SRV", "APN",
+          "APNun", "APNps", "RingTime"]
+LOSE_FRAME, PORT_LOST, PORT_BACK, LINE_ERROR, REPLY_TIMEOUT, ACK_TIMEOUT = range(6)
+
+
+def noise(data: bytes) -> bytes:
     return bytes([0, len(data)]) + data
 
-def reply_text(text: bytes) -> bytes:
-    return b"M" + bytes([len(text)]) + text + b"#\r"
 
-def reply_byte(value: int) -> bytes:
-    return bytes([ord("M"), value, ord("#"), 13])
+MAX_LENGTH = [18, 18, 1, 1, 4, 3, 3, 3, 3, 3, 3, 3, 3, 18, 18, 1, 28, 13, 13, 1]
 
-ENTER = chunk(b"\xa4") + bytes([1]) + chunk(b"\xc2") + bytes([6])
-REPLIES = [reply_text(b"359888123456"), reply_text(b"359"), b"M110042#\r", reply_byte(240),
-           b"M\xc0\x02#\r"] + [reply_byte(v) for v in (250, 2, 3, 4, 5, 6, 7)] + \
-          [reply_text(b"12345F"), reply_text(b"FFFFFF"), reply_byte(7), reply_text(b"internet.example.bg"),
-           reply_text(b"user"), reply_text(b"pw"), reply_byte(9), reply_byte(0), reply_byte(1)]
+
+def type_text(field: str, text: str) -> bytes:
+    assert len(text) <= MAX_LENGTH[FIELDS.index(field)], (field, text)
+    out = bytes([8, FIELDS.index(field), len(text)])
+    for c in text:
+        if c in NUMBERISH:
+            out += bytes([NUMBERISH.index(c)])
+        else:
+            out += bytes([200, ord(c)])  # any Latin-1 character
+    return out
+
+
+def fault(kind: int) -> bytes:
+    return bytes([13, kind])
+
+
+ENTER = bytes([12, 15, 1, 15])
+READ = bytes([3]) + bytes([5, 15]) * 23
+SETTINGS = b"".join(type_text(f, t) for f, t in [
+    ("GSMnum", "359888123456"), ("GSMnum_text", "+359"), ("Sys", "1"), ("RF", "1"), ("Obj", "42"),
+    ("Test", "3.5"), ("Rele", "250"), ("OPsense", "10"), ("CLsense", "10"), ("ALsense", "10"),
+    ("RSsense", "10"), ("ACTRsense", "12"), ("ACsense", "12"), ("GSMnum_3", "12345"),
+    ("GSMnum_4", "54321"), ("SRV", "2"), ("APN", "internet.bg"), ("APNun", "user"),
+    ("APNps", "Secret!1"), ("RingTime", "5")])
+WRITE_FRAMES = bytes([7, 15]) * 22
+READ_BACK = bytes([5, 15]) * 23
 
 seeds = {
-    "full_read": ENTER + bytes([3, 5]) + b"".join(chunk(r) for r in REPLIES),
-    "read_in_bytes": ENTER + bytes([3, 5]) + b"".join(b"".join(chunk(bytes([c])) for c in r) for r in REPLIES),
-    "malformed_then_again": ENTER + bytes([3, 5]) + chunk(b"M\x05\x05#\r") + bytes([5]) + chunk(REPLIES[0]),
-    "full_write": ENTER + bytes([4]) + bytes([7]) * 22 + chunk(b"!") + bytes([5]),
-    "write_with_edits": ENTER + bytes([8, 4, 4, ord("1"), ord("2"), ord(".")]) + bytes([4, 7, 7, 7])
-                        + bytes([9, 17, 7, 7]),
-    "reset_inside_reply": ENTER + bytes([3, 5]) + chunk(b"M\xa4#\r"),
-    "noise": ENTER + bytes([3, 5, 10, 4, 0, 3]) + b"abc" + chunk(b"&M\x21#\r"),
-    "unannounced": chunk(b"M\x01#\r") + bytes([1, 11]),
+    "full_read": ENTER + READ,
+    "read_in_pieces": ENTER + bytes([3]) + bytes([5, 11, 2, 3, 11, 4, 1]) * 23,
+    "write_verified": ENTER + SETTINGS + bytes([4]) + WRITE_FRAMES + READ_BACK,
+    "write_frame_lost": ENTER + SETTINGS + bytes([4, 7, 15]) + fault(LOSE_FRAME) + WRITE_FRAMES + READ_BACK,
+    "reset_mid_write": ENTER + SETTINGS + bytes([4, 7, 15, 7, 15, 12, 15]) + WRITE_FRAMES + READ_BACK,
+    "reply_timed_out": ENTER + bytes([3, 5]) + fault(REPLY_TIMEOUT) + bytes([15]) + READ,
+    "port_lost_mid_write": ENTER + SETTINGS + bytes([4, 7, 15]) + fault(PORT_LOST) + WRITE_FRAMES,
+    "noise_in_read": ENTER + bytes([3, 5]) + noise(b"&M\x21#\r!") + READ,
+    "texts_beyond_latin1": ENTER + SETTINGS + type_text("APN", "apn\xa4") + bytes([8, 17, 3, 250, 251, 252])
+                           + bytes([4]) + WRITE_FRAMES,
+    "comma_decimal": ENTER + SETTINGS + type_text("Rele", "1e2") + type_text("Obj", "1e3")
+                     + type_text("OPsense", "12.") + type_text("CLsense", " 9 ") + bytes([4])
+                     + WRITE_FRAMES + READ_BACK,
 }
 os.makedirs(here, exist_ok=True)
+for name in os.listdir(here):
+    os.remove(os.path.join(here, name))
 for name, data in seeds.items():
     with open(os.path.join(here, name), "wb") as f:
         f.write(data)
