@@ -178,19 +178,24 @@ void ReceiveEngine::decode(int index) {
 }
 
 void ReceiveEngine::runLastStep() {
+    const bool whole = rxBuffer_.size() == frames::fixedReplyLength(Shape::OneByte);
+    // A write's read-back asks again for a short last reply, as for every other block:
+    // a reply spoilt on the line must not fail a write the module took.
+    if (!whole && state_.verifying) {
+        askAgain();
+        return;
+    }
     view_.setStatus(kProgramModeCaption);
     state_.readStep = 0;
     view_.setTimerEnabled(ModuleTimer::ReplyTimeout, false);
     view_.setOutputReverseChecked(false);
     view_.setOutputReverseShaded(false);
-    if (rxBuffer_.size() != frames::fixedReplyLength(Shape::OneByte)) {
+    if (!whole) {
         // readStep is already 0: the repeated request is for index 0, whose answer
         // ends the read with Check10 unticked and shaded.
         rxBuffer_.clear();
         view_.setOutputReverseShaded(true);
         view_.setTimerEnabled(ModuleTimer::Timer1, true);
-        // A read-back ends here all the same: block 21 counts as not read back.
-        if (state_.verifying) concludeVerification(state_, view_);
         return;
     }
     if (state_.verifying) state_.written.recordReadBack(kBlockCount, readBackPayload(kBlockCount, rxBuffer_));

@@ -75,6 +75,7 @@ private slots:
     void writeCountsOnlyOnceReadBackMatches();
     void readBackThatDiffers_data();
     void readBackThatDiffers();
+    void shortLastReplyOfAReadBackIsAskedAgain();
     void everyRequestStartsTheReplyTimeout();
     void unansweredRequestIsAskedAgainThenTheReadStops();
     void lateReplyIsStillTaken();
@@ -131,8 +132,8 @@ void LinkFaultsTest::readBackThatDiffers_data() {
         << QByteArray("\x03"
                       "Zq7")
         << QList<Field>{Field::APNps} << "Pass: sent \"(hidden)\", the module holds \"(hidden)\"";
-    QTest::newRow("last block unreadable") << 21 << QByteArray() << QList<Field>{}
-                                           << "Output reverse: sent \"0\", the module holds \"no reply\"";
+    QTest::newRow("last block") << 21 << QByteArray("\x01") << QList<Field>{}
+                                << "Output reverse: sent \"0\", the module holds \"1\"";
 }
 
 // The module was reset mid-write, lost a frame or refused a value: the read-back says so.
@@ -156,6 +157,25 @@ void LinkFaultsTest::readBackThatDiffers() {
         QCOMPARE(s.view.labelAlarm.at(info.field), redLabels.contains(info.field));
     QVERIFY(s.button(Button::Read));
     QVERIFY(s.button(Button::Active));
+}
+
+// A plain read ends on a short last reply; a read-back asks for it again instead of
+// failing a write the module took over one spoilt reply.
+void LinkFaultsTest::shortLastReplyOfAReadBackIsAskedAgain() {
+    Session s;
+    s.writeFrames();
+    s.readBack([](int k, QByteArray sent) { return k == 21 ? QByteArray() : sent; });
+    QCOMPARE(s.state.readStep, qint16(21));
+    QVERIFY(s.state.verifying);
+    QVERIFY(s.view.messages.isEmpty());
+    QVERIFY(s.timer(ModuleTimer::Timer1));
+    const QByteArray held = s.payloadSent(21);
+    s.view.sent.clear();
+    readRequestTick(s.state, s.view);
+    QCOMPARE(s.view.sent, QList<QByteArray>{QByteArray("\xD2\x45")});
+    s.engine.ProcessInput(reply(held));
+    QCOMPARE(s.view.status, QString(" Write verified "));
+    QVERIFY(s.view.messages.isEmpty());
 }
 
 void LinkFaultsTest::everyRequestStartsTheReplyTimeout() {
