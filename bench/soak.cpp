@@ -1,9 +1,12 @@
 // The soak: many full reads and writes with read-back through the real window, a real
-// port and the simulated module on a noisy, chunked line with short replies. Every read
-// must complete and show what the module holds; every write must leave the module
-// holding what the window sent; resident memory must not grow.
+// port and the simulated module on a noisy, chunked line with short replies, where some
+// write frames are lost and the module is sometimes reset in the middle of a write.
+// Every read must complete and show what the module holds. Every write must end with a
+// verdict: " Write verified " only when the module holds every byte the soak typed, and
+// a write that no fault touched must be verified. Resident memory must not grow.
 //
-//   soak [--reads N] [--writes N] [--seed N]
+//   soak [--reads N] [--writes N] [--lose-writes PERCENT] [--resets PERCENT] [--seed N]
+#include "support/ModalBoxes.h"
 #include "support/ModuleBench.h"
 
 #include <QApplication>
@@ -11,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <cstdio>
 
 using namespace zuvori;
@@ -163,6 +167,99 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs) {
     }
     return true;
 }
+
+bool readDone(ModuleBench& bench) {
+    return bench.window.linkState().readStep == 0 &&
+           bench.control<QProgressBar>("ProgressBar1")->value() == 0;
+}
+
+// The module announces itself and the operator presses "Program" in its window.
+bool enterProgramMode(ModuleBench& bench) {
+    bench.module->resetNotice();
+    if (!waitFor([&] { return bench.status() == " RESET "; }, 3000)) return false;
+    click(bench.control<QPushButton>("Command5"));
+    return waitFor([&] { return bench.status() == " Program mode "; }, 3000);
+}
+
+// What the boxes opened since `from` said, on one line.
+QString said(const ModalBoxes& boxes, qsizetype from) {
+    QStringList lines;
+    for (qsizetype i = from; i < boxes.texts.size(); ++i) {
+        const QString detail = boxes.details.value(i);
+        lines << (detail.isEmpty() ? boxes.texts.at(i) : boxes.texts.at(i) + " (" + detail + ")");
+    }
+    return lines.join(" / ").replace(QRegularExpression("\\s*\\n\\s*"), " ");
+}
+
+// What happened to the writes, and what the window said about each.
+struct WriteTally {
+    int written = 0;
+    int verified = 0;
+    int faulty = 0;          // a frame was lost or the module was reset during the write
+    int caught = 0;          // the module holds other bytes and the window says " Write ERROR !"
+    int falseAlarms = 0;     // the module holds every byte, yet the window says " Write ERROR !"
+    int falseVerdict = 0;    // " Write verified " over other bytes, or no verdict at all
+    int untouchedFailed = 0; // no fault touched the write, and it did not end verified
+    int readRequests = 0;    // read requests of the read-backs
+};
+
+// One write of random values, with the module perhaps reset when the write reaches
+// resetAt (0: never); after the reset the operator may press "Program" in time.
+void soakWrite(ModuleBench& bench, ModalBoxes& boxes, QRandomGenerator& random, int resetAt,
+               WriteTally& tally) {
+    const auto expected = editEverything(bench, random);
+    const qsizetype boxesBefore = boxes.texts.size();
+    const int lostBefore = bench.module->frames("lostWrites");
+    const int requestsBefore = bench.module->frames("read");
+    click(bench.control<QPushButton>("Command4"));
+    bool reset = false;
+    if (resetAt > 0 && waitFor([&] { return bench.window.linkState().writeStep >= resetAt; }, 20000) &&
+        bench.window.linkState().writeStep != 0) {
+        bench.module->resetNotice();
+        reset = waitFor([&] { return bench.status() == " RESET "; }, 3000);
+        if (random.bounded(2)) {
+            QTest::qWait(random.bounded(100, 1500));
+            click(bench.control<QPushButton>("Command5"));
+        }
+    }
+    const bool ended = waitFor([&] { return bench.window.linkState().writeStep == 0; }, 30000) &&
+                       waitFor([&] { return readDone(bench); }, 15000);
+    const QString verdict = bench.status();
+    tally.readRequests += bench.module->frames("read") - requestsBefore;
+    const bool touched = reset || bench.module->frames("lostWrites") > lostBefore;
+    const auto stored = storedBlocks(*bench.module);
+    QStringList wrongBlocks;
+    for (const auto& [block, bytes] : expected)
+        if (stored.at(block) != bytes) wrongBlocks << QString::number(block);
+
+    ++tally.written;
+    tally.faulty += touched ? 1 : 0;
+    const bool verified = ended && verdict == " Write verified ";
+    const bool failed = ended && verdict == " Write ERROR !";
+    tally.verified += verified ? 1 : 0;
+    if (failed && !wrongBlocks.isEmpty()) ++tally.caught;
+    if (failed && wrongBlocks.isEmpty()) ++tally.falseAlarms;
+    if ((!verified && !failed) || (verified && !wrongBlocks.isEmpty())) {
+        ++tally.falseVerdict;
+        std::fprintf(stderr, "write %d: \"%s\" (%s) while blocks differ: %s\n", tally.written,
+                     qPrintable(verdict), ended ? "ended" : "did not end", qPrintable(wrongBlocks.join(',')));
+    }
+    if (touched)
+        std::printf("soak: write %d: %d frames lost, %s; \"%s\" %s, module %s\n", tally.written,
+                    bench.module->frames("lostWrites") - lostBefore,
+                    reset ? qPrintable(QStringLiteral("module reset at block %1").arg(resetAt)) : "no reset",
+                    qPrintable(verdict), qPrintable(said(boxes, boxesBefore)),
+                    wrongBlocks.isEmpty() ? "holds every byte" : "differs");
+    if (!touched && !verified) {
+        ++tally.untouchedFailed;
+        std::fprintf(stderr, "write %d: no fault, yet \"%s\"; blocks differ: %s\n", tally.written,
+                     qPrintable(verdict), qPrintable(wrongBlocks.join(',')));
+    }
+    // A module left in active mode by the reset is brought back for the next read.
+    if (!bench.module->report().value("programMode").toBool() && !enterProgramMode(bench))
+        std::fprintf(stderr, "write %d: the module could not be brought back to program mode\n",
+                     tally.written);
+}
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -171,35 +268,39 @@ int main(int argc, char* argv[]) {
     QCommandLineParser options;
     const QCommandLineOption readsOption("reads", "Full reads.", "count", "200");
     const QCommandLineOption writesOption("writes", "Full writes with read-back.", "count", "20");
+    const QCommandLineOption loseOption("lose-writes", "Share of write frames the line loses.", "percent",
+                                        "3");
+    const QCommandLineOption resetsOption("resets", "Share of writes during which the module is reset.",
+                                          "percent", "25");
     const QCommandLineOption seedOption("seed", "Seed of the line's faults and the values.", "number", "1");
-    options.addOptions({readsOption, writesOption, seedOption});
+    options.addOptions({readsOption, writesOption, loseOption, resetsOption, seedOption});
     options.addHelpOption();
     options.process(app);
     const int reads = options.value(readsOption).toInt();
     const int writes = options.value(writesOption).toInt();
     const QString seed = options.value(seedOption);
+    const int resetPercent = options.value(resetsOption).toInt();
     QRandomGenerator random(seed.toUInt());
 
-    ModuleBench bench({"--chunks", "1-9", "--garbage", "5", "--malformed-rate", "5", "--seed", seed});
+    ModalBoxes boxes; // the operator reads each write-error box and presses OK
+    ModuleBench bench({"--chunks", "1-9", "--garbage", "5", "--malformed-rate", "5", "--lose-writes",
+                       options.value(loseOption), "--seed", seed});
     bench.openAndEnterProgramMode();
     waitFor([&] { return bench.window.linkState().resetSeen == 0; }, 3000);
 
     QElapsedTimer clock;
     clock.start();
-    int completed = 0, stalls = 0, readMismatches = 0, written = 0, writeMismatches = 0;
+    int completed = 0, stalls = 0, readMismatches = 0;
+    WriteTally tally;
     long rssAfterWarmUp = 0;
     const int writeEvery = writes > 0 ? qMax(1, reads / writes) : reads + 1;
     for (int i = 1; i <= reads; ++i) {
-        const auto readDone = [&] {
-            return bench.window.linkState().readStep == 0 &&
-                   bench.control<QProgressBar>("ProgressBar1")->value() == 0;
-        };
         if (!bench.control<QPushButton>("Command3")->isEnabled()) {
             std::fprintf(stderr, "read %d: the window is locked\n", i);
             break;
         }
         click(bench.control<QPushButton>("Command3"));
-        while (!waitFor(readDone, 10000)) {
+        while (!waitFor([&] { return readDone(bench); }, 10000)) {
             ++stalls; // a read waits for ever on a lost reply: a new "Read par." recovers
             click(bench.control<QPushButton>("Command3"));
         }
@@ -211,21 +312,9 @@ int main(int argc, char* argv[]) {
         }
         if (i == qMin(10, reads)) rssAfterWarmUp = residentKiB();
 
-        if (i % writeEvery == 0 && written < writes) {
-            const auto expected = editEverything(bench, random);
-            click(bench.control<QPushButton>("Command4"));
-            const bool ended = waitFor([&] { return bench.window.linkState().writeStep == 0; }, 20000) &&
-                               waitFor(readDone, 15000);
-            ++written;
-            const auto stored = storedBlocks(*bench.module);
-            QStringList wrongBlocks;
-            for (const auto& [block, bytes] : expected)
-                if (stored.at(block) != bytes) wrongBlocks << QString::number(block);
-            if (!ended || !wrongBlocks.isEmpty()) {
-                ++writeMismatches;
-                std::fprintf(stderr, "write %d: %s blocks differ: %s\n", written,
-                             ended ? "ended," : "did not end,", qPrintable(wrongBlocks.join(',')));
-            }
+        if (i % writeEvery == 0 && tally.written < writes) {
+            const bool resetThisOne = random.bounded(100) < resetPercent;
+            soakWrite(bench, boxes, random, resetThisOne ? random.bounded(2, 21) : 0, tally);
         }
     }
     const long rssAtEnd = residentKiB();
@@ -233,14 +322,18 @@ int main(int argc, char* argv[]) {
     const int requests = frames.value("read").toInt();
     std::printf(
         "soak: %d reads completed (%d stalls recovered, %d requests asked again), %d with wrong values\n",
-        completed, stalls, requests - 21 * (completed + written), readMismatches);
-    std::printf("soak: %d writes with read-back, %d where the module holds other bytes than sent\n", written,
-                writeMismatches);
+        completed, stalls, requests - tally.readRequests - 21 * completed, readMismatches);
+    std::printf("soak: %d writes with read-back, %d verified; %d touched by a lost frame or a reset\n",
+                tally.written, tally.verified, tally.faulty);
+    std::printf("soak: verification caught %d writes the module did not take, raised %d false alarms, "
+                "gave %d false or missing verdicts; %d untouched writes not verified\n",
+                tally.caught, tally.falseAlarms, tally.falseVerdict, tally.untouchedFailed);
     std::printf("soak: resident memory %ld KiB after warm-up, %ld KiB at the end (%+ld KiB); %.1f s\n",
                 rssAfterWarmUp, rssAtEnd, rssAtEnd - rssAfterWarmUp, clock.elapsed() / 1000.0);
     // Allocator noise is a few hundred KiB; a leak per read would show in megabytes.
     const bool memoryFlat = rssAtEnd - rssAfterWarmUp < 2048;
-    const bool ok = readMismatches == 0 && writeMismatches == 0 && completed == reads && memoryFlat;
+    const bool ok = readMismatches == 0 && tally.falseVerdict == 0 && tally.untouchedFailed == 0 &&
+                    completed == reads && memoryFlat;
     std::printf("soak: %s\n", ok ? "passed" : "FAILED");
     return ok ? 0 : 1;
 }

@@ -103,6 +103,11 @@ SimulatedModule::Output SimulatedModule::receive(const QByteArray& bytes, qint64
             }
             ++writeFrames_;
             if (countFrame(out)) break;
+            std::uniform_int_distribution<int> percent(0, 99);
+            if (faults_.lostWritePercent > 0 && percent(random_) < faults_.lostWritePercent) {
+                ++lostWrites_;
+                continue;
+            }
             eeprom_.at(block) = value;
             blocksWritten_.insert(block);
             out.stored = true;
@@ -159,7 +164,8 @@ void SimulatedModule::queueReply(const QByteArray& reply, Output& out) {
 QJsonObject SimulatedModule::report() const {
     QJsonObject frames{{"program", programRequests_}, {"programRefused", programRefused_},
                        {"active", activeCommands_},   {"read", readRequests_},
-                       {"write", writeFrames_},       {"ignoredInActiveMode", ignoredInActiveMode_}};
+                       {"write", writeFrames_},       {"ignoredInActiveMode", ignoredInActiveMode_},
+                       {"lostWrites", lostWrites_}};
     QJsonArray written;
     for (int block : blocksWritten_)
         written.append(block);

@@ -21,6 +21,7 @@ struct Faults {
     std::set<int> dropOnce;      // blocks whose next read request goes unanswered
     int silentFromBlock = -1;    // read requests for this block and later go unanswered, always
     int garbagePercent = 0;      // share of replies preceded by a few noise bytes (no "!", no "#")
+    int lostWritePercent = 0;    // share of write frames lost on the line: not stored, no "!"
     int hangUpAfterFrames = -1;  // hang up after this many read requests and write frames
     quint32 seed = 1;
 };
@@ -79,6 +80,7 @@ private:
     int activeCommands_ = 0;
     int readRequests_ = 0;
     int writeFrames_ = 0;
+    int lostWrites_ = 0;
     int ignoredInActiveMode_ = 0;
     int unparsed_ = 0;
     std::set<int> blocksWritten_;

@@ -53,13 +53,14 @@ QString summary(const QJsonObject& report) {
     for (const auto& block : report.value("blocksWritten").toArray())
         written << QString::number(block.toInt());
     return QStringLiteral(
-               "frames: program %1 (%2 refused), active %3, read %4, write %5; blocks written: %6; "
-               "bytes not understood: %7")
+               "frames: program %1 (%2 refused), active %3, read %4, write %5 (%6 lost); blocks written: %7; "
+               "bytes not understood: %8")
         .arg(frames.value("program").toInt())
         .arg(frames.value("programRefused").toInt())
         .arg(frames.value("active").toInt())
         .arg(frames.value("read").toInt())
         .arg(frames.value("write").toInt())
+        .arg(frames.value("lostWrites").toInt())
         .arg(written.isEmpty() ? QStringLiteral("none") : written.join(','))
         .arg(report.value("unparsed").toInt());
 }
@@ -96,11 +97,13 @@ int main(int argc, char* argv[]) {
                                         "Leave every read request for this block and later unanswered.", "k");
     const QCommandLineOption garbage("garbage", "Precede this percentage of replies with noise bytes.",
                                      "percent", "0");
+    const QCommandLineOption loseWrites(
+        "lose-writes", "Lose this percentage of write frames: not stored, not acknowledged.", "percent", "0");
     const QCommandLineOption hangUp("hang-up-after", "Hang up after this many read and write frames.",
                                     "frames");
     const QCommandLineOption seed("seed", "Seed of the random chunk sizes and noise.", "number", "1");
     options.addOptions({device, link, image, set, resetEvery, quietStart, paced, delay, chunks, ampersand,
-                        fill, malformed, malformedRate, drop, silentFrom, garbage, hangUp, seed});
+                        fill, malformed, malformedRate, drop, silentFrom, garbage, loseWrites, hangUp, seed});
     options.process(app);
 
     Faults faults;
@@ -116,6 +119,7 @@ int main(int argc, char* argv[]) {
     faults.dropOnce = blockList(options.values(drop));
     faults.silentFromBlock = options.isSet(silentFrom) ? options.value(silentFrom).toInt() : -1;
     faults.garbagePercent = options.value(garbage).toInt();
+    faults.lostWritePercent = options.value(loseWrites).toInt();
     faults.hangUpAfterFrames = options.isSet(hangUp) ? options.value(hangUp).toInt() : -1;
     faults.seed = options.value(seed).toUInt();
 
