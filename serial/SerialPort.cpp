@@ -1,36 +1,15 @@
 #include "serial/SerialPort.h"
 
-#include "serial/CommEvents.h"
 #include "serial/PortNames.h"
 
 #include <QTimer>
 
 namespace zuvori {
 
-namespace {
-// Which platform errors are line errors. NoError comes with every open, and a
-// pseudo-terminal answers modem-line requests with UnsupportedOperationError:
-// neither says anything about the line. Open failures are reported by open().
-int lineErrorCode(QSerialPort::SerialPortError error) {
-    switch (error) {
-    case QSerialPort::ReadError:
-        return comm::ReadFailed;
-    case QSerialPort::WriteError:
-        return comm::WriteFailed;
-    case QSerialPort::ResourceError:
-        return comm::DeviceGone;
-    case QSerialPort::UnknownError:
-        return comm::UnknownError;
-    default:
-        return 0;
-    }
-}
-} // namespace
-
 SerialPort::SerialPort(QString linkFolder, QObject* parent)
     : QObject(parent), linkFolder_(std::move(linkFolder)) {
-    connect(&port_, &QSerialPort::readyRead, this, [this] { emit commEvent(comm::Receive); });
-    connect(&port_, &QSerialPort::errorOccurred, this, &SerialPort::onError);
+    connect(&port_, &QSerialPort::readyRead, this, [this] { emit received(readAll()); });
+    connect(&port_, &QSerialPort::errorOccurred, this, &SerialPort::platformReported);
 }
 
 void SerialPort::setPortNumber(int portNumber) {
@@ -90,16 +69,44 @@ QByteArray SerialPort::readAll() {
     return isOpen() ? port_.readAll() : QByteArray();
 }
 
-void SerialPort::onError(QSerialPort::SerialPortError error) {
-    const int code = lineErrorCode(error);
-    if (code == 0 || errorPending_ || opening_ || !lineUp_) return;
+bool SerialPort::isLineError(QSerialPort::SerialPortError error) {
+    // NoError comes with every open, and a pseudo-terminal answers modem-line requests
+    // with UnsupportedOperationError: neither says anything about the line.
+    switch (error) {
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
+    case QSerialPort::ResourceError:
+    case QSerialPort::UnknownError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SerialPort::platformReported(QSerialPort::SerialPortError error) {
+    if (!isLineError(error) || errorPending_ || opening_ || !lineUp_) return;
     errorPending_ = true;
-    // Reported from the event loop, not from inside the port's own notification,
-    // so the handler may close and reopen the port. QSerialPort closes itself on a
-    // resource error; the event still comes, so the window learns of it.
-    QTimer::singleShot(0, this, [this, code] {
-        if (errorPending_ && lineUp_) emit commEvent(code);
+    // Recovered from the event loop, not from inside the port's own notification.
+    // QSerialPort closes itself on a resource error; the recovery still runs, so the
+    // window learns of it.
+    QTimer::singleShot(0, this, [this] {
+        if (errorPending_) recoverFromLineError();
     });
+}
+
+void SerialPort::recoverFromLineError() {
+    errorPending_ = false;
+    // A port that was never opened, or that the operator closed, has no line to
+    // recover: reopening would bring up a device nobody chose.
+    if (!lineUp_) return;
+    // Closing discards what waited in either direction. The platform may already have
+    // closed the device; close() still ends the line, so a failed reopen stays closed
+    // and raises nothing further.
+    close();
+    if (reopen())
+        emit lineInterrupted();
+    else
+        emit portLost();
 }
 
 QString openFailureText(int portNumber, const QString& device, QSerialPort::SerialPortError error,

@@ -8,8 +8,10 @@
 namespace zuvori {
 
 // The COM port the module is wired to: 19200 baud, 8 data bits, no parity, 1 stop bit,
-// no flow control, raw bytes both ways. Everything the line does arrives as one
-// signal with an event code (see CommEvents.h), on the window's thread.
+// no flow control, raw bytes both ways. It says what the line did, on the window's
+// thread: bytes came, the line was interrupted, or the port was lost. A line error
+// closes the port and at once reopens the same device; nothing of that is shown to the
+// operator here.
 class SerialPort : public QObject {
     Q_OBJECT
 public:
@@ -34,15 +36,29 @@ public:
 
     // Queues bytes without waiting for them to leave; false when the port is closed.
     bool write(const QByteArray& bytes);
-    // Every byte received so far, possibly none.
-    QByteArray readAll();
+    // What the platform reports about the port. A line error leads to the recovery
+    // once control is back in the event loop, so whoever handles its signals may close
+    // and reopen the port; one recovery however often the platform repeats the error.
+    void platformReported(QSerialPort::SerialPortError error);
+    // Closes the port and reopens the device that was open. Does nothing on a port
+    // that was never opened or that the operator closed.
+    void recoverFromLineError();
+
+    // Which platform reports are line errors: read, write, resource (the device went
+    // away) and unknown errors. Open failures belong to open().
+    static bool isLineError(QSerialPort::SerialPortError error);
 
 signals:
-    void commEvent(int code);
+    void received(const QByteArray& bytes);
+    // A line error closed and reopened the port: whatever was queued in either
+    // direction is gone, so a read or write running over the line is broken.
+    void lineInterrupted();
+    // The reopen after a line error failed (the device went away); the port is closed.
+    void portLost();
 
 private:
     bool openDevice(const QString& device);
-    void onError(QSerialPort::SerialPortError error);
+    QByteArray readAll();
 
     QString linkFolder_;
     int portNumber_ = 1;
@@ -50,7 +66,7 @@ private:
     QString openFailure_;
     QString openedDevice_;
     // A vanished device makes the platform report the same error in a tight loop;
-    // it reaches the window as one event.
+    // it leads to one recovery.
     bool errorPending_ = false;
     // Errors raised inside QSerialPort::open belong to the open, which reports them
     // itself; a line that never came up has no line error to recover from.

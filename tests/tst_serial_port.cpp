@@ -1,5 +1,3 @@
-#include "serial/CommDispatcher.h"
-#include "serial/CommEvents.h"
 #include "serial/SerialPort.h"
 #include "support/Pty.h"
 
@@ -13,17 +11,19 @@ using namespace zuvori;
 using zuvori::test::Pty;
 
 namespace {
-// A real port on a pseudo-terminal, linked as COM 1, with a recording receive engine.
+// A real port on a pseudo-terminal, linked as COM 1, recording what it says.
 struct Line {
     QTemporaryDir links;
     Pty pty;
     SerialPort port{links.path()};
     QList<QByteArray> chunks;
-    CommDispatcher dispatcher{port, [this](const QByteArray& chunk) { chunks << chunk; }};
+    QSignalSpy interrupted{&port, &SerialPort::lineInterrupted};
+    QSignalSpy lost{&port, &SerialPort::portLost};
 
     Line() {
         QFile::link(pty.devicePath(), links.filePath("com1"));
         port.setPortNumber(1);
+        QObject::connect(&port, &SerialPort::received, [this](const QByteArray& bytes) { chunks << bytes; });
     }
     QByteArray received() const {
         QByteArray all;
@@ -39,8 +39,8 @@ class SerialPortTest : public QObject {
 private slots:
     void everyByteValueReachesTheEngineUnchanged();
     void writesLeaveAsRawBytes();
-    void eventCodes_data();
-    void eventCodes();
+    void platformReports_data();
+    void platformReports();
     void recoveryThatCannotReopenReportsTheLoss();
     void recoveryReopensTheSameDevice();
     void sendingOnAClosedPortSendsNothing();
@@ -78,47 +78,52 @@ void SerialPortTest::writesLeaveAsRawBytes() {
     QCOMPARE(line.pty.readAtLeast(frame.size()), frame);
 }
 
-void SerialPortTest::eventCodes_data() {
-    QTest::addColumn<int>("code");
+void SerialPortTest::platformReports_data() {
+    QTest::addColumn<QSerialPort::SerialPortError>("error");
     QTest::addColumn<bool>("recovers");
-    for (int code : {1, 3, 4, 5, 6, 7})
-        QTest::newRow(qPrintable(QString::number(code))) << code << false;
-    for (int code : {1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011, 0, -3, 9999})
-        QTest::newRow(qPrintable(QString::number(code))) << code << true;
+    QTest::newRow("no error (every open)") << QSerialPort::NoError << false;
+    QTest::newRow("unsupported (modem lines of a pty)") << QSerialPort::UnsupportedOperationError << false;
+    QTest::newRow("time-out") << QSerialPort::TimeoutError << false;
+    QTest::newRow("not open") << QSerialPort::NotOpenError << false;
+    QTest::newRow("device not found (an open's)") << QSerialPort::DeviceNotFoundError << false;
+    QTest::newRow("permission (an open's)") << QSerialPort::PermissionError << false;
+    QTest::newRow("read") << QSerialPort::ReadError << true;
+    QTest::newRow("write") << QSerialPort::WriteError << true;
+    QTest::newRow("resource") << QSerialPort::ResourceError << true;
+    QTest::newRow("unknown") << QSerialPort::UnknownError << true;
 }
 
-// A line error closes and reopens the port at once, which discards what was waiting;
-// other events leave the port and its waiting bytes alone.
-void SerialPortTest::eventCodes() {
-    QFETCH(int, code);
+// A line error closes and reopens the port once the event loop runs, however often the
+// platform repeats it; other reports leave the port and its waiting bytes alone.
+void SerialPortTest::platformReports() {
+    QFETCH(QSerialPort::SerialPortError, error);
     QFETCH(bool, recovers);
     Line line;
     QVERIFY(line.port.open());
-    QSignalSpy lost(&line.dispatcher, &CommDispatcher::portLost);
-    QSignalSpy interrupted(&line.dispatcher, &CommDispatcher::lineInterrupted);
-    line.pty.write("waiting");
-    QThread::msleep(20); // the bytes wait at the port; no event has read them yet
-    line.dispatcher.OnComm(code);
+    line.port.platformReported(error);
+    line.port.platformReported(error);
     QVERIFY(line.port.isOpen());
-    QVERIFY(line.chunks.isEmpty());
+    QCOMPARE(line.interrupted.size(), 0); // not from inside the platform's notification
     QTest::qWait(50);
-    QCOMPARE(line.received(), recovers ? QByteArray() : QByteArray("waiting"));
-    QCOMPARE(lost.size(), 0);
-    QCOMPARE(interrupted.size(), recovers ? 1 : 0);
-    // The reopened port works as before.
+    QCOMPARE(line.interrupted.size(), recovers ? 1 : 0);
+    QCOMPARE(line.lost.size(), 0);
+    QVERIFY(line.port.isOpen());
+    // The port, reopened or not, works as before.
     line.pty.write("after");
     QTRY_VERIFY(line.received().endsWith("after"));
+    QVERIFY(line.port.write("x"));
+    QCOMPARE(line.pty.readAtLeast(1), QByteArray("x"));
 }
 
 void SerialPortTest::recoveryThatCannotReopenReportsTheLoss() {
     Line line;
     QVERIFY(line.port.open());
-    QSignalSpy lost(&line.dispatcher, &CommDispatcher::portLost);
     line.pty.close();
-    QTRY_COMPARE(lost.size(), 1);
+    QTRY_COMPARE(line.lost.size(), 1);
     QVERIFY(!line.port.isOpen());
     QTest::qWait(50);
-    QCOMPARE(lost.size(), 1);
+    QCOMPARE(line.lost.size(), 1);
+    QCOMPARE(line.interrupted.size(), 0);
 }
 
 void SerialPortTest::recoveryReopensTheSameDevice() {
@@ -128,7 +133,8 @@ void SerialPortTest::recoveryReopensTheSameDevice() {
     Pty other;
     QFile::remove(line.links.filePath("com1"));
     QFile::link(other.devicePath(), line.links.filePath("com1"));
-    line.dispatcher.OnComm(comm::Frame);
+    line.port.recoverFromLineError();
+    QCOMPARE(line.interrupted.size(), 1);
     QVERIFY(line.port.isOpen());
     QVERIFY(line.port.write("x"));
     QCOMPARE(line.pty.readAtLeast(1), QByteArray("x"));
@@ -138,7 +144,6 @@ void SerialPortTest::recoveryReopensTheSameDevice() {
 void SerialPortTest::sendingOnAClosedPortSendsNothing() {
     Line line;
     QVERIFY(!line.port.write(QByteArray(1, char(0x84))));
-    QVERIFY(line.port.readAll().isEmpty());
     QVERIFY(line.port.open());
     line.port.close();
     QVERIFY(!line.port.write(QByteArray(1, char(0xFA))));
@@ -152,8 +157,6 @@ void SerialPortTest::refusedOpenRaisesNothingAndReopensNothing() {
     Pty refusing;
     QVERIFY(refusing.lock());
     QFile::link(refusing.devicePath(), line.links.filePath("com3"));
-    QSignalSpy events(&line.port, &SerialPort::commEvent);
-    QSignalSpy lost(&line.dispatcher, &CommDispatcher::portLost);
     QVERIFY(line.port.open());
     line.port.close();
 
@@ -161,8 +164,9 @@ void SerialPortTest::refusedOpenRaisesNothingAndReopensNothing() {
     QVERIFY(!line.port.open());
     QVERIFY(line.port.openFailure().contains(refusing.devicePath()));
     QTest::qWait(150);
-    QCOMPARE(events.size(), 0);
-    QCOMPARE(lost.size(), 0);
+    QCOMPARE(line.interrupted.size(), 0);
+    QCOMPARE(line.lost.size(), 0);
+    QVERIFY(line.chunks.isEmpty());
     QVERIFY(!line.port.isOpen());
     // Nothing went to COM 1's device behind the operator's back.
     QVERIFY(!line.port.write("x"));
@@ -171,28 +175,26 @@ void SerialPortTest::refusedOpenRaisesNothingAndReopensNothing() {
 
 void SerialPortTest::refusedReopenIsLostOnce() {
     Line line;
-    QSignalSpy interrupted(&line.dispatcher, &CommDispatcher::lineInterrupted);
-    QSignalSpy lost(&line.dispatcher, &CommDispatcher::portLost);
     QVERIFY(line.port.open());
     QVERIFY(line.pty.lock()); // the open port keeps working; a reopen is refused
-    line.dispatcher.OnComm(comm::Frame);
-    QCOMPARE(lost.size(), 1);
-    QCOMPARE(interrupted.size(), 0);
+    line.port.platformReported(QSerialPort::ReadError);
+    QTRY_COMPARE(line.lost.size(), 1);
+    QCOMPARE(line.interrupted.size(), 0);
     QVERIFY(!line.port.isOpen());
     QTest::qWait(150);
-    QCOMPARE(lost.size(), 1);
+    QCOMPARE(line.lost.size(), 1);
     QVERIFY(!line.port.isOpen());
 }
 
 void SerialPortTest::lineErrorOnAClosedPortReopensNothing() {
     Line line;
-    QSignalSpy interrupted(&line.dispatcher, &CommDispatcher::lineInterrupted);
-    QSignalSpy lost(&line.dispatcher, &CommDispatcher::portLost);
     QVERIFY(line.port.open());
     line.port.close();
-    line.dispatcher.OnComm(comm::Frame);
+    line.port.platformReported(QSerialPort::ReadError);
+    line.port.recoverFromLineError();
+    QTest::qWait(50);
     QVERIFY(!line.port.isOpen());
-    QCOMPARE(interrupted.size() + lost.size(), 0);
+    QCOMPARE(line.interrupted.size() + line.lost.size(), 0);
 }
 
 QTEST_GUILESS_MAIN(SerialPortTest)

@@ -1,7 +1,5 @@
 #include "model/Fields.h"
 #include "model/OperatorPresets.h"
-#include "serial/CommDispatcher.h"
-#include "serial/CommEvents.h"
 #include "serial/SerialPort.h"
 #include "support/ModalBoxes.h"
 #include "support/Pty.h"
@@ -587,13 +585,14 @@ void WindowTest::farEndVanishingClosesThePort() {
     f.linkCom(1, pty->devicePath());
     click(f.control<QPushButton>("Command2"));
     QVERIFY(f.port.isOpen());
-    QSignalSpy events(&f.port, &SerialPort::commEvent);
+    QSignalSpy lost(&f.port, &SerialPort::portLost);
+    QSignalSpy interrupted(&f.port, &SerialPort::lineInterrupted);
     ModalBoxes boxes;
     pty.reset(); // the module's end hangs up
     QTRY_VERIFY(!f.port.isOpen());
     QTest::qWait(100);
-    QCOMPARE(events.size(), 1); // one error event, not a flood
-    QVERIFY(events.first().first().toInt() > 1000);
+    QCOMPARE(lost.size(), 1); // lost once, not a flood of errors
+    QCOMPARE(interrupted.size(), 0);
     QCOMPARE(f.lampInFront()->objectName(), QString("imgNotConnected2"));
     QVERIFY(f.control<QComboBox>("cmbPort2")->isEnabled());
     QCOMPARE(f.tooltip("Command2"), QString("OPEN COM Port"));
@@ -632,7 +631,7 @@ void WindowTest::lineErrorStopsARead() {
     f.window->ProcessInput("R\x03"
                            "359#\r");
     QCOMPARE(f.window->linkState().readStep, qint16(2));
-    f.window->findChild<CommDispatcher*>()->OnComm(comm::Frame);
+    f.port.recoverFromLineError();
     QVERIFY(f.port.isOpen()); // reopened
     QCOMPARE(f.control<QLabel>("labStat")->text(), QString(" Read ERROR !"));
     QCOMPARE(f.window->linkState().readStep, qint16(0));

@@ -4,7 +4,6 @@
 #include "model/OperatorPresets.h"
 #include "protocol/ModeCommands.h"
 #include "protocol/TransferFaults.h"
-#include "serial/CommDispatcher.h"
 #include "serial/SerialPort.h"
 #include "ui/ControlCatalogue.h"
 #include "ui/LampImage.h"
@@ -84,8 +83,6 @@ frmTerminal::frmTerminal(SerialPort& port, QWidget* parent)
     setFixedSize(pixels(cat::kClientWidthTwips), pixels(cat::kClientHeightTwips));
 
     buildControls();
-    dispatcher_ = new CommDispatcher(
-        port_, [this](const QByteArray& chunk) { engine_.ProcessInput(chunk); }, this);
     connectHandlers();
     formLoad();
 }
@@ -227,8 +224,10 @@ void frmTerminal::connectHandlers() {
     connect(portButton_, &QPushButton::clicked, this, [this] { portButtonClick(); });
     connect(greenLamp_, &LampImage::clicked, this, [this] { greenLampClick(); });
     connect(redLamp_, &LampImage::clicked, this, [this] { redLampClick(); });
-    connect(dispatcher_, &CommDispatcher::portLost, this, [this] { onPortLost(); });
-    connect(dispatcher_, &CommDispatcher::lineInterrupted, this, [this] { lineLost(state_, *this); });
+    connect(&port_, &SerialPort::received, this,
+            [this](const QByteArray& bytes) { engine_.ProcessInput(bytes); });
+    connect(&port_, &SerialPort::portLost, this, [this] { onPortLost(); });
+    connect(&port_, &SerialPort::lineInterrupted, this, [this] { lineLost(state_, *this); });
 
     connect(buttons_.at(Button::Clear), &QPushButton::clicked, this, [this] { clearCommand(*this); });
     connect(buttons_.at(Button::Read), &QPushButton::clicked, this, [this] { readCommand(state_, *this); });

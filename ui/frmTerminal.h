@@ -21,7 +21,6 @@ class QRadioButton;
 
 namespace zuvori {
 
-class CommDispatcher;
 class LampImage;
 class SerialPort;
 class WindowTimer;
@@ -91,7 +90,6 @@ private:
     LinkState state_;
     ReceiveEngine engine_;
     WriteSequencer sequencer_;
-    CommDispatcher* dispatcher_ = nullptr;
 
     std::map<Field, QLineEdit*> fields_;
     std::map<Field, QLabel*> fieldLabels_;
