@@ -19,7 +19,12 @@ struct LinkState {
     qint16 ringModeValue = 0;
     qint16 outputReverseValue = 0;
 
-    int unanswered = 0;            // reply time-outs of the outstanding read request
+    int unanswered = 0; // reply time-outs of the outstanding read request
+    int spoilt = 0;     // spoilt replies to the outstanding read request
+    // What the receive engine holds of earlier replies goes before it takes the next
+    // bytes: a read or write starts afresh, or the line was lost. A leftover byte would
+    // otherwise stand in front of every reply and acknowledgement that follows.
+    bool discardReceived = false;
     bool controlsUnlocked = false; // program mode confirmed and not locked again since
     bool verifying = false;        // the read running is a write's read-back
     WriteRecord written;

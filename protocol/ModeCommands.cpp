@@ -62,7 +62,9 @@ void readCommand(LinkState& state, TerminalView& view) {
     clearCommand(view);
     state.readDelay = 0;
     state.unanswered = 0;
+    state.spoilt = 0;
     state.verifying = false;
+    state.discardReceived = true;
     view.setStatus(QStringLiteral(" Read... "));
     state.readStep = 1;
     view.setTimerEnabled(ModuleTimer::Timer1, true);

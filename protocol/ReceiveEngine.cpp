@@ -30,6 +30,10 @@ void ReceiveEngine::ProcessInput(const QByteArray& chunk) {
 }
 
 void ReceiveEngine::processChunk(QByteArray chunk) {
+    if (state_.discardReceived) {
+        rxBuffer_.clear();
+        state_.discardReceived = false;
+    }
     // A reset notice counts wherever it stands in the chunk, in any state.
     for (qsizetype at = chunk.indexOf(frames::kResetNotice); at >= 0;
          at = chunk.indexOf(frames::kResetNotice, at + 1))
@@ -106,6 +110,15 @@ void ReceiveEngine::endWrite() {
 void ReceiveEngine::askAgain() {
     rxBuffer_.clear();
     view_.setTimerEnabled(ModuleTimer::ReplyTimeout, false);
+    if (++state_.spoilt >= kMaxSpoilt) {
+        failRead(
+            state_, view_,
+            QStringLiteral("The module's replies to block %1 came spoilt %2 times in a row.\n\nCheck the "
+                           "cable and its connectors, then try again.")
+                .arg(state_.readStep)
+                .arg(kMaxSpoilt));
+        return;
+    }
     view_.setTimerEnabled(ModuleTimer::Timer1, true);
 }
 
@@ -114,6 +127,7 @@ void ReceiveEngine::replyAccepted(int index) {
     // A re-ask may be pending after a time-out; the reply came after all.
     view_.setTimerEnabled(ModuleTimer::Timer1, false);
     state_.unanswered = 0;
+    state_.spoilt = 0;
     if (state_.verifying) state_.written.recordReadBack(index, readBackPayload(index, rxBuffer_));
 }
 
@@ -200,6 +214,7 @@ void ReceiveEngine::runLastStep() {
     }
     if (state_.verifying) state_.written.recordReadBack(kBlockCount, readBackPayload(kBlockCount, rxBuffer_));
     state_.unanswered = 0;
+    state_.spoilt = 0;
     const int value = byteAt(rxBuffer_, 1);
     state_.outputReverseValue = qint16(value);
     if (value == 1) view_.setOutputReverseChecked(true);

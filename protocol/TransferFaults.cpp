@@ -32,6 +32,7 @@ void stopRead(LinkState& state, TerminalView& view) {
     state.readStep = 0;
     state.readDelay = 0;
     state.unanswered = 0;
+    state.spoilt = 0;
     state.verifying = false;
     view.setProgress(0);
 }
@@ -54,6 +55,7 @@ void failWrite(LinkState& state, TerminalView& view, const QString& why) {
     state.readStep = 0;
     state.readDelay = 0;
     state.unanswered = 0;
+    state.spoilt = 0;
     state.verifying = false;
     view.setProgress(0);
     view.setStatus(kWriteError);
@@ -87,6 +89,7 @@ void ackTimedOut(LinkState& state, TerminalView& view) {
 }
 
 void lineLost(LinkState& state, TerminalView& view) {
+    state.discardReceived = true;
     if (writeRunning(state)) {
         failWrite(state, view,
                   QStringLiteral("The line to the module was lost during the write.\n\n") + kWriteAgain);

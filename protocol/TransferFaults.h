@@ -10,6 +10,10 @@ namespace zuvori {
 inline constexpr int kReplyTimeoutMs = 1000;
 // Requests for one block that may go unanswered before the read gives up.
 inline constexpr int kMaxUnanswered = 3;
+// Replies to one block that may come spoilt (short, or noise past the buffer's bound)
+// before the read gives up: a module or line that never gets one right is not asked
+// for ever.
+inline constexpr int kMaxSpoilt = 5;
 // How long the module may take to acknowledge the write's last frame.
 inline constexpr int kAckTimeoutMs = 3000;
 

@@ -78,6 +78,7 @@ void writeCommand(LinkState& state, TerminalView& view) {
     if (state.readStep || state.verifying) stopRead(state, view);
     view.setTimerEnabled(ModuleTimer::AckTimeout, false);
     state.written.start();
+    state.discardReceived = true;
     state.writeStep = 1;
     view.setTimerEnabled(ModuleTimer::Timer3, true);
     state.readDelay = LinkState::kSet;

@@ -80,6 +80,10 @@ private slots:
     void unansweredRequestIsAskedAgainThenTheReadStops();
     void lateReplyIsStillTaken();
     void unansweredReadBackFailsTheWrite();
+    void spoiltRepliesAreAskedAgainThenTheReadStops_data();
+    void spoiltRepliesAreAskedAgainThenTheReadStops();
+    void leftoverByteHidesNoAcknowledgement_data();
+    void leftoverByteHidesNoAcknowledgement();
     void missingLastAcknowledgementFailsTheWrite();
     void lostLine_data();
     void lostLine();
@@ -258,6 +262,81 @@ void LinkFaultsTest::unansweredReadBackFailsTheWrite() {
     QVERIFY(s.view.messages.first().startsWith("The write could not be verified"));
     QVERIFY(s.view.messages.first().contains("block 1"));
     QVERIFY(s.button(Button::Read));
+}
+
+void LinkFaultsTest::spoiltRepliesAreAskedAgainThenTheReadStops_data() {
+    QTest::addColumn<bool>("readBack");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("read") << false << " Read ERROR !"
+                          << "The module's replies to block 1 came spoilt 5 times";
+    QTest::newRow("read-back")
+        << true << " Write ERROR !"
+        << "The write could not be verified: The module's replies to block 1 came spoilt";
+}
+
+// A module or line that spoils every reply to a block is asked a few times, not for ever.
+void LinkFaultsTest::spoiltRepliesAreAskedAgainThenTheReadStops() {
+    QFETCH(bool, readBack);
+    QFETCH(QString, caption);
+    QFETCH(QString, box);
+    Session s;
+    if (readBack) {
+        s.writeFrames();
+        s.engine.ProcessInput("!");
+    } else {
+        readCommand(s.state, s.view);
+    }
+    readRequestTick(s.state, s.view);
+    s.view.sent.clear();
+    for (int attempt = 1; attempt < kMaxSpoilt; ++attempt) {
+        s.engine.ProcessInput(reply("\x05"
+                                    "35")); // one character short
+        QVERIFY(s.timer(ModuleTimer::Timer1));
+        readRequestTick(s.state, s.view);
+        QCOMPARE(s.view.sent.size(), attempt);
+    }
+    QVERIFY(s.view.messages.isEmpty());
+    s.engine.ProcessInput(reply("\x05"
+                                "35"));
+    QCOMPARE(s.view.status, caption);
+    QCOMPARE(s.view.messages.size(), 1);
+    QVERIFY2(s.view.messages.first().startsWith(box), qPrintable(s.view.messages.first()));
+    QCOMPARE(s.state.readStep, qint16(0));
+    QVERIFY(!s.timer(ModuleTimer::Timer1));
+    QVERIFY(!s.timer(ModuleTimer::ReplyTimeout));
+    QVERIFY(s.button(Button::Read));
+}
+
+void LinkFaultsTest::leftoverByteHidesNoAcknowledgement_data() {
+    QTest::addColumn<bool>("lineLostMidReply");
+    QTest::newRow("read ended by time-outs") << false;
+    QTest::newRow("line lost mid-reply") << true;
+}
+
+// A read ends with part of a reply in the buffer; the write that follows must still see
+// the module's acknowledgement, not take it for the reply's count byte.
+void LinkFaultsTest::leftoverByteHidesNoAcknowledgement() {
+    QFETCH(bool, lineLostMidReply);
+    Session s;
+    const auto typed = s.view.texts; // a read empties the boxes; the operator types again
+    s.startRead();
+    s.engine.ProcessInput("R"); // the rest of the reply never comes
+    if (lineLostMidReply) {
+        lineLost(s.state, s.view);
+    } else {
+        for (int attempt = 0; attempt < kMaxUnanswered; ++attempt) {
+            replyTimedOut(s.state, s.view);
+            if (s.timer(ModuleTimer::Timer1)) readRequestTick(s.state, s.view);
+        }
+    }
+    QCOMPARE(s.view.status, QString(" Read ERROR !"));
+    s.view.messages.clear();
+    s.view.texts = typed;
+    s.writeFrames();
+    s.readBack();
+    QCOMPARE(s.view.status, QString(" Write verified "));
+    QVERIFY(s.view.messages.isEmpty());
 }
 
 void LinkFaultsTest::missingLastAcknowledgementFailsTheWrite() {

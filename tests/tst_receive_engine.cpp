@@ -119,7 +119,7 @@ private slots:
     void lastStep_data();
     void lastStep();
     void malformedLastReplyAsksForIndexZero();
-    void leftoverFromAStalledReadIsAskedAgain();
+    void leftoverFromAStalledReadIsDropped();
     void noiseWithoutTerminatorIsBounded();
     void longChunksAreHandledWhole();
     void nestedChunkWaitsForTheOneBeingHandled();
@@ -472,7 +472,9 @@ void ReceiveEngineTest::malformedLastReplyAsksForIndexZero() {
     QCOMPARE(link.view.sent.size(), 1);
 }
 
-void ReceiveEngineTest::leftoverFromAStalledReadIsAskedAgain() {
+// What a stalled read left in the buffer goes when a new one starts: the first reply is
+// taken as it stands, not spoilt by the leftover.
+void ReceiveEngineTest::leftoverFromAStalledReadIsDropped() {
     Link link;
     link.enterProgramMode();
     link.startReadAt(4);
@@ -482,12 +484,8 @@ void ReceiveEngineTest::leftoverFromAStalledReadIsAskedAgain() {
     link.view.sent.clear();
     link.engine.ProcessInput("R\x0c"
                              "359888123456#\r");
-    QVERIFY(link.view.sent.isEmpty());
-    QVERIFY(link.view.timerEnabled.at(ModuleTimer::Timer1));
-    readRequestTick(link.state, link.view);
-    link.engine.ProcessInput("R\x0c"
-                             "359888123456#\r");
     QCOMPARE(link.view.texts.at(Field::GSMnum), QString("359888123456"));
+    QCOMPARE(link.view.sent, QList<QByteArray>{bytes({0xD2, 0x32})});
 }
 
 void ReceiveEngineTest::noiseWithoutTerminatorIsBounded() {
