@@ -11,7 +11,10 @@ namespace zuvori {
 struct LinkState {
     static constexpr qint16 kSet = -1;
 
-    qint16 resetSeen = 0;   // a reset notice came less than one Timer2 tick ago
+    qint16 resetSeen = 0; // a reset notice came less than one Timer2 tick ago
+    // The module confirmed program mode since the last reset notice. A module that was
+    // in program mode before a notice may have been reset out of it.
+    bool confirmedInWindow = false;
     qint16 programMode = 0; // the module has confirmed program mode
     qint16 readDelay = 0;   // the next Timer1 tick only shows " Read... "
     qint16 readStep = 0;    // block whose read request is outstanding, 1..21; 0 = none

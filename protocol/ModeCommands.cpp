@@ -43,7 +43,9 @@ void sendReadRequest(LinkState& state, TerminalView& view, int index) {
 }
 
 void resetWindowTick(LinkState& state, TerminalView& view) {
-    if (state.resetSeen && !state.programMode) {
+    // Program mode from before the notice does not count: a module that was reset has
+    // left it, and "Program" would go unanswered.
+    if (state.resetSeen && !state.confirmedInWindow) {
         view.setButtonEnabled(Button::Program, false);
         view.setStatus(QStringLiteral(" Reset the module "));
     }

@@ -24,7 +24,7 @@ void sendReadRequest(LinkState& state, TerminalView& view, int index);
 
 // Timer2: closes the reset window. It is never stopped once started; a reset notice
 // starts its interval afresh, so each notice opens a full window. A window that closes
-// with no confirmation takes "Program" away again.
+// with no confirmation since its notice takes "Program" away again.
 void resetWindowTick(LinkState& state, TerminalView& view);
 
 // "Clear": empties the fifteen parameter fields and the progress bar.

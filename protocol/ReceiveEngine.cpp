@@ -89,6 +89,7 @@ void ReceiveEngine::onResetNotice() {
     // Every notice opens a full window, however the free-running timer stood.
     view_.restartTimer(ModuleTimer::Timer2);
     state_.resetSeen = LinkState::kSet;
+    state_.confirmedInWindow = false;
     lockProgramControls(state_, view_);
     rxBuffer_.clear();
 }
@@ -96,6 +97,7 @@ void ReceiveEngine::onResetNotice() {
 void ReceiveEngine::onProgramConfirmation() {
     view_.setStatus(kProgramModeCaption);
     state_.programMode = LinkState::kSet;
+    state_.confirmedInWindow = true;
     unlockProgramControls(state_, view_);
 }
 

@@ -91,6 +91,7 @@ private slots:
     void closedPortStopsAtOnce();
     void readAndActiveWaitForTheWrite();
     void resetDuringAWriteKeepsTheControlsLocked();
+    void resetAfterProgramModeNeedsANewConfirmation();
     void refusedRestartEndsTheRunningWrite();
     void unsendableText_data();
     void unsendableText();
@@ -478,6 +479,25 @@ void LinkFaultsTest::resetDuringAWriteKeepsTheControlsLocked() {
 
 // "Write par." again with a wrong field while frames are still going out: the running
 // write stops part-way and says so, instead of hanging with its buttons held back.
+// The module was in program mode and is reset: it has left program mode, so a window
+// that closes unanswered says so and takes "Program" away, as after any other notice.
+void LinkFaultsTest::resetAfterProgramModeNeedsANewConfirmation() {
+    Session s;
+    QCOMPARE(s.view.status, QString(" Program mode "));
+    s.engine.ProcessInput(QByteArray(1, char(0xA4)));
+    QCOMPARE(s.view.status, QString(" RESET "));
+    resetWindowTick(s.state, s.view);
+    QCOMPARE(s.view.status, QString(" Reset the module "));
+    QVERIFY(!s.button(Button::Program));
+    QVERIFY(!s.button(Button::Read));
+    // Confirmed again inside the next window, all is as before.
+    s.engine.ProcessInput(QByteArray(1, char(0xA4)));
+    s.engine.ProcessInput(QByteArray(1, char(0xC2)));
+    resetWindowTick(s.state, s.view);
+    QCOMPARE(s.view.status, QString(" Program mode "));
+    QVERIFY(s.button(Button::Read));
+}
+
 void LinkFaultsTest::refusedRestartEndsTheRunningWrite() {
     Session s;
     writeCommand(s.state, s.view);

@@ -121,23 +121,27 @@ void ModeCommandsTest::readRequestForEveryStep() {
 
 void ModeCommandsTest::resetWindowTickClosesTheWindow_data() {
     QTest::addColumn<bool>("resetSeen");
+    QTest::addColumn<bool>("confirmed"); // since the notice
     QTest::addColumn<bool>("programMode");
     QTest::addColumn<bool>("missed"); // the window closed with no confirmation
-    QTest::newRow("confirmed in time") << true << true << false;
-    QTest::newRow("no confirmation") << true << false << true;
-    QTest::newRow("no notice since the last tick") << false << false << false;
-    QTest::newRow("program mode, no notice") << false << true << false;
+    QTest::newRow("confirmed in time") << true << true << true << false;
+    QTest::newRow("no confirmation") << true << false << false << true;
+    QTest::newRow("program mode from before the notice") << true << false << true << true;
+    QTest::newRow("no notice since the last tick") << false << false << false << false;
+    QTest::newRow("program mode, no notice") << false << false << true << false;
 }
 
 // A window that closes unanswered takes "Program" away and tells the operator to reset
 // the module again; a confirmed one leaves program mode alone.
 void ModeCommandsTest::resetWindowTickClosesTheWindow() {
     QFETCH(bool, resetSeen);
+    QFETCH(bool, confirmed);
     QFETCH(bool, programMode);
     QFETCH(bool, missed);
     LinkState state;
     FakeView view;
     state.resetSeen = resetSeen ? LinkState::kSet : 0;
+    state.confirmedInWindow = confirmed;
     state.programMode = programMode ? LinkState::kSet : 0;
     view.status = " RESET ";
     view.buttonEnabled[Button::Program] = true;
