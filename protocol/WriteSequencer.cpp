@@ -34,6 +34,7 @@ QString unsendableReason(Field field, const QString& text) {
 
 void refuse(LinkState& state, TerminalView& view, Field field, const QString& detail) {
     view.setLabelAlarm(field, true);
+    const bool writeWasRunning = writeRunning(state);
     view.showMessage(QStringLiteral("Error parameters!!!"), detail);
     view.setTimerEnabled(ModuleTimer::Timer3, false);
     // A write still sending frames (they go on while the box is open) ends here, part
@@ -47,7 +48,8 @@ void refuse(LinkState& state, TerminalView& view, Field field, const QString& de
         releaseAfterWrite(state, view);
         return;
     }
-    view.setStatus(QStringLiteral(" Program mode "));
+    // A write that ended while the box was open has said how it ended.
+    if (!writeWasRunning) view.setStatus(QStringLiteral(" Program mode "));
 }
 } // namespace
 

@@ -8,6 +8,7 @@
 
 #include <QTest>
 #include <functional>
+#include <utility>
 
 using namespace zuvori;
 using zuvori::test::FakeView;
@@ -93,6 +94,7 @@ private slots:
     void resetDuringAWriteKeepsTheControlsLocked();
     void resetAfterProgramModeNeedsANewConfirmation();
     void refusedRestartEndsTheRunningWrite();
+    void writeEndingUnderTheBoxKeepsItsCaption();
     void unsendableText_data();
     void unsendableText();
     void textMadeUnsendableDuringTheWrite();
@@ -514,6 +516,37 @@ void LinkFaultsTest::refusedRestartEndsTheRunningWrite() {
     QVERIFY(s.button(Button::Active));
     s.sequencer.tick();
     QCOMPARE(s.view.sent.size(), 5);
+}
+
+// The box of a refused "Write par." stays open while the running write goes on and ends
+// by itself; closing the box must not paint " Program mode " over how it ended.
+void LinkFaultsTest::writeEndingUnderTheBoxKeepsItsCaption() {
+    struct SlowOperator : FakeView {
+        std::function<void()> whileOpen;
+        void showMessage(const QString& text, const QString& detail) override {
+            FakeView::showMessage(text, detail);
+            if (auto during = std::exchange(whileOpen, {})) during();
+        }
+    };
+    LinkState state;
+    SlowOperator view;
+    ReceiveEngine engine(state, view);
+    WriteSequencer sequencer(state, view);
+    engine.ProcessInput(QByteArray(1, char(0xA4)));
+    engine.ProcessInput(QByteArray(1, char(0xC2)));
+    resetWindowTick(state, view);
+    writeCommand(state, view);
+    for (int i = 0; i < 5; ++i)
+        sequencer.tick();
+    view.texts[Field::RingTime] = "1"; // below its range: refused now, and at block 19
+    view.whileOpen = [&] {
+        while (state.writeStep >= 1 && state.writeStep <= kBlockCount)
+            sequencer.tick();
+    };
+    writeCommand(state, view);
+    QCOMPARE(view.messages, (QStringList{"Error parameters!!!", "Error writing EEPROM parameters!!!"}));
+    QCOMPARE(state.writeStep, qint16(0));
+    QCOMPARE(view.status, QString(" Write ERROR !"));
 }
 
 void LinkFaultsTest::unsendableText_data() {
