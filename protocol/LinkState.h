@@ -24,6 +24,11 @@ struct LinkState {
 
     int unanswered = 0; // reply time-outs of the outstanding read request
     int spoilt = 0;     // spoilt replies to the outstanding read request
+    int repliesDue = 0; // requests for readStep's block not yet answered
+    // A reply was taken while a repeated request for the same block was still out: its
+    // answer, when it comes, must not pass for the next block's. The next request waits
+    // one reply time-out, and whatever arrives meanwhile is dropped.
+    bool settling = false;
     // What the receive engine holds of earlier replies goes before it takes the next
     // bytes: a read or write starts afresh, or the line was lost. A leftover byte would
     // otherwise stand in front of every reply and acknowledgement that follows.

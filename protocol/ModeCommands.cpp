@@ -39,7 +39,10 @@ void sendReadRequest(LinkState& state, TerminalView& view, int index) {
         lineLost(state, view);
         return;
     }
-    if (index >= 1 && index <= kBlockCount) view.restartTimer(ModuleTimer::ReplyTimeout);
+    if (index >= 1 && index <= kBlockCount) {
+        ++state.repliesDue;
+        view.restartTimer(ModuleTimer::ReplyTimeout);
+    }
 }
 
 void resetWindowTick(LinkState& state, TerminalView& view) {
@@ -65,6 +68,8 @@ void readCommand(LinkState& state, TerminalView& view) {
     state.readDelay = 0;
     state.unanswered = 0;
     state.spoilt = 0;
+    state.repliesDue = 0;
+    state.settling = false;
     state.verifying = false;
     state.discardReceived = true;
     view.setStatus(QStringLiteral(" Read... "));

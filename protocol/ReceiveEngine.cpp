@@ -54,6 +54,7 @@ void ReceiveEngine::processChunk(QByteArray chunk) {
     }
 
     if (!state_.programMode) return;
+    if (state_.settling) return; // the answer to a repeated request, or noise
     rxBuffer_.append(chunk);
 
     // At most one leading "&" goes per chunk.
@@ -134,6 +135,8 @@ void ReceiveEngine::replyAccepted(int index) {
 }
 
 void ReceiveEngine::runReadStep(int index) {
+    // A reply, whole or spoilt, answers one of the requests for this block.
+    state_.repliesDue = qMax(0, state_.repliesDue - 1);
     if (index == kBlockCount) {
         runLastStep();
         return;
@@ -150,6 +153,12 @@ void ReceiveEngine::runReadStep(int index) {
     decode(index);
     view_.setStatus(kProgramModeCaption);
     state_.readStep = qint16(index + 1);
+    if (state_.repliesDue > 0) {
+        state_.repliesDue = 0;
+        state_.settling = true;
+        view_.restartTimer(ModuleTimer::ReplyTimeout);
+        return;
+    }
     sendReadRequest(state_, view_, index + 1);
 }
 

@@ -1,6 +1,7 @@
 #include "protocol/TransferFaults.h"
 
 #include "model/ParameterCatalogue.h"
+#include "protocol/ModeCommands.h"
 #include "protocol/ProgramControls.h"
 
 namespace zuvori {
@@ -33,6 +34,8 @@ void stopRead(LinkState& state, TerminalView& view) {
     state.readDelay = 0;
     state.unanswered = 0;
     state.spoilt = 0;
+    state.repliesDue = 0;
+    state.settling = false;
     state.verifying = false;
     view.setProgress(0);
 }
@@ -56,6 +59,8 @@ void failWrite(LinkState& state, TerminalView& view, const QString& why) {
     state.readDelay = 0;
     state.unanswered = 0;
     state.spoilt = 0;
+    state.repliesDue = 0;
+    state.settling = false;
     state.verifying = false;
     view.setProgress(0);
     view.setStatus(kWriteError);
@@ -67,6 +72,13 @@ void replyTimedOut(LinkState& state, TerminalView& view) {
     view.setTimerEnabled(ModuleTimer::ReplyTimeout, false);
     const int index = state.readStep;
     if (index < 1 || index > kBlockCount) return;
+    if (state.settling) {
+        // The repeated request's answer had its time; what came of it is dropped.
+        state.settling = false;
+        state.discardReceived = true;
+        sendReadRequest(state, view, index);
+        return;
+    }
     if (++state.unanswered < kMaxUnanswered) {
         // Asked again one Timer1 tick later, as after a malformed reply. What has come
         // of the reply so far stays: a late reply that ends is still taken.

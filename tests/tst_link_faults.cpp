@@ -80,6 +80,7 @@ private slots:
     void everyRequestStartsTheReplyTimeout();
     void unansweredRequestIsAskedAgainThenTheReadStops();
     void lateReplyIsStillTaken();
+    void answerToARepeatedRequestIsNotTakenForTheNextBlock();
     void unansweredReadBackFailsTheWrite();
     void spoiltRepliesAreAskedAgainThenTheReadStops_data();
     void spoiltRepliesAreAskedAgainThenTheReadStops();
@@ -249,6 +250,34 @@ void LinkFaultsTest::lateReplyIsStillTaken() {
     QVERIFY(!s.timer(ModuleTimer::Timer1));
     QCOMPARE(s.view.sent, (QList<QByteArray>{"\xD2\x31", "\xD2\x32"}));
     QCOMPARE(s.state.unanswered, 0);
+}
+
+// Block 1's request timed out and went again; then both answers come. The second must
+// not pass for block 2's reply, which carries no block number of its own.
+void LinkFaultsTest::answerToARepeatedRequestIsNotTakenForTheNextBlock() {
+    Session s;
+    s.startRead();
+    replyTimedOut(s.state, s.view);
+    readRequestTick(s.state, s.view); // the repeated request for block 1
+    QCOMPARE(s.view.sent, (QList<QByteArray>{"\xD2\x31", "\xD2\x31"}));
+    s.engine.ProcessInput(reply("\x03"
+                                "359")); // the late answer to the first
+    QCOMPARE(s.view.texts.at(Field::GSMnum), QString("359"));
+    QCOMPARE(s.state.readStep, qint16(2));
+    QCOMPARE(s.view.sent.size(), 2); // block 2 waits for the second answer's time
+    s.engine.ProcessInput(reply("\x03"
+                                "359")); // the answer to the repeated request
+    QCOMPARE(s.view.texts.at(Field::GSMnum_text), QString());
+    QCOMPARE(s.state.readStep, qint16(2));
+    QVERIFY(s.timer(ModuleTimer::ReplyTimeout));
+    replyTimedOut(s.state, s.view);
+    QCOMPARE(s.view.sent.last(), QByteArray("\xD2\x32"));
+    s.engine.ProcessInput(reply("\x04"
+                                "0888"));
+    QCOMPARE(s.view.texts.at(Field::GSMnum_text), QString("0888"));
+    QCOMPARE(s.state.readStep, qint16(3));
+    QCOMPARE(s.view.sent.last(), QByteArray("\xD2\x33"));
+    QVERIFY(s.view.messages.isEmpty());
 }
 
 void LinkFaultsTest::unansweredReadBackFailsTheWrite() {

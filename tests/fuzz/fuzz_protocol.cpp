@@ -262,7 +262,8 @@ struct Bench {
     std::map<int, QByteArray> written;
     // The read-back cannot be held to the module's contents: bytes that did not come
     // from the module reached the tool, or a request was asked again while its first
-    // reply may still come (the wire carries no sequence number to tell the two apart).
+    // reply may still come, here at any later time (the wire carries no sequence number
+    // to tell the two apart; the tool waits one reply time-out for such an answer).
     bool unprovable = false;
 
     Bench() { module.factoryDefaults(); }
