@@ -116,8 +116,8 @@ std::map<int, QByteArray> editEverything(ModuleBench& bench, QRandomGenerator& r
     put(Field::Obj, QString::number(obj));
     expected[3] = QStringLiteral("%1%2%3").arg(sys).arg(rf).arg(obj, 4, 10, QChar('0')).toLatin1();
     // A stored byte of 0xA4 is also the module's reset notice (and 0xC2 its program-mode
-    // confirmation): reading it back locks the window until the module is reset. The
-    // protocol has no escape for it, so the soak leaves those two values out.
+    // confirmation): the protocol has no escape for it, so the tool refuses to write
+    // them, and the soak leaves those two values out.
     const auto notControl = [](int value) { return value != 0xA4 && value != 0xC2; };
     const auto byteField = [&](Field field, int block, int value) {
         if (!notControl(value)) value = value - 1;

@@ -39,10 +39,14 @@ bool isPhoneNumber(const QString& text) {
     return pattern.match(text).hasMatch();
 }
 
+bool isSignalByte(int value) {
+    return value == 0xA4 || value == 0xC2;
+}
+
 std::optional<char32_t> unsendableCharacter(const QString& text) {
     for (const char32_t code : text.toUcs4()) {
         const bool control = code < 0x20 || (code >= 0x7F && code <= 0x9F);
-        if (code > 0xFF || control || code == 0xA4 || code == 0xC2) return code;
+        if (code > 0xFF || control || isSignalByte(int(code))) return code;
     }
     return std::nullopt;
 }

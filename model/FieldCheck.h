@@ -30,6 +30,11 @@ bool isPhoneNumber(const QString& text);
 // for them.
 std::optional<char32_t> unsendableCharacter(const QString& text);
 
+// A byte the module itself sends as its reset notice (0xA4) or program-mode
+// confirmation (0xC2). Stored as a value, it would come back in a reply and be taken
+// for the signal, wherever it stands.
+bool isSignalByte(int value);
+
 // How the operator is told about such a character: "the character "і" (U+0456)".
 QString describeCharacter(char32_t character);
 

@@ -16,13 +16,21 @@ bool isFreeText(Field field) {
     return !checkFor(field);
 }
 
+const QString kFlagsName = QStringLiteral("SMS/ring flags");
+
+// A field as its label names it, without the colon.
+QString operatorName(Field field) {
+    QString name = QString::fromLatin1(fieldInfo(field).labelCaption).trimmed();
+    if (name.endsWith(QLatin1Char(':'))) name.chop(1);
+    return name;
+}
+
 // Why a free text cannot go out as shown, or nothing. The password's characters are
 // not repeated on screen: only where the offending one stands.
 QString unsendableReason(Field field, const QString& text) {
     const auto character = unsendableCharacter(text);
     if (!character) return {};
-    QString name = QString::fromLatin1(fieldInfo(field).labelCaption).trimmed();
-    if (name.endsWith(QLatin1Char(':'))) name.chop(1);
+    const QString name = operatorName(field);
     if (field == Field::APNps) {
         const qsizetype position = text.toUcs4().indexOf(*character) + 1;
         return QStringLiteral("%1: the character at position %2 cannot be sent to the module.")
@@ -32,8 +40,44 @@ QString unsendableReason(Field field, const QString& text) {
     return QStringLiteral("%1: %2 cannot be sent to the module.").arg(name, describeCharacter(*character));
 }
 
-void refuse(LinkState& state, TerminalView& view, Field field, const QString& detail) {
-    view.setLabelAlarm(field, true);
+// A number box whose value travels as one raw byte.
+bool travelsAsOneByte(Field field) {
+    for (int index = 1; index <= kBlockCount; ++index) {
+        const Block& blk = block(index);
+        if (blk.holder == Holder::TextBox && blk.shape == Shape::OneByte && blk.field == field) return true;
+    }
+    return false;
+}
+
+// Why a value byte cannot go out, or nothing: read back, the module's reply would
+// carry one of its own signals, and the tool would take it for that.
+QString signalByteReason(const QString& name, const QString& shown, int byte) {
+    if (!isSignalByte(byte)) return {};
+    return QStringLiteral("%1: %2 cannot be sent to the module: it travels as the byte %3, which the module "
+                          "also sends as its %4, and would not read back. Choose another value.")
+        .arg(name, shown, QString::number(byte, 16).toUpper(),
+             byte == 0xA4 ? QStringLiteral("reset notice") : QStringLiteral("program-mode confirmation"));
+}
+
+int maskByte(const TerminalView& view, CheckArray array) {
+    int byte = 0;
+    for (int bit = 0; bit < 8; ++bit)
+        if (view.isChecked(array, bit)) byte |= 1 << bit;
+    return byte;
+}
+
+QString flagsReason(const TerminalView& view) {
+    for (CheckArray array : {CheckArray::Check9, CheckArray::Check8}) {
+        const int byte = maskByte(view, array);
+        const QString reason = signalByteReason(
+            kFlagsName, QStringLiteral("the ticks giving %1").arg(QString::number(byte, 16).toUpper()), byte);
+        if (!reason.isEmpty()) return reason;
+    }
+    return {};
+}
+
+void refuse(LinkState& state, TerminalView& view, std::optional<Field> field, const QString& detail) {
+    if (field) view.setLabelAlarm(*field, true);
     const bool writeWasRunning = writeRunning(state);
     view.showMessage(QStringLiteral("Error parameters!!!"), detail);
     view.setTimerEnabled(ModuleTimer::Timer3, false);
@@ -64,6 +108,18 @@ void writeCommand(LinkState& state, TerminalView& view) {
             return;
         }
         if (result.rewrite) view.setText(check.field, *result.rewrite);
+        if (travelsAsOneByte(check.field) && result.value) {
+            const QString reason = signalByteReason(operatorName(check.field), QString::number(*result.value),
+                                                    int(*result.value));
+            if (!reason.isEmpty()) {
+                refuse(state, view, check.field, reason);
+                return;
+            }
+        }
+    }
+    if (const QString reason = flagsReason(view); !reason.isEmpty()) {
+        refuse(state, view, std::nullopt, reason);
+        return;
     }
     // A text goes out as shown or not at all; it stays in its box to be corrected.
     for (const FieldInfo& info : allFields()) {
@@ -137,6 +193,13 @@ WriteSequencer::Outcome WriteSequencer::sendBlock(int index) {
         const Field field = *blk.field;
         qint64 value = 0;
         if (checkFor(field) && !passes(field, &value)) return Outcome::Refused;
+        if (blk.shape == Shape::OneByte) {
+            refusal_ = signalByteReason(operatorName(field), QString::number(value), int(value));
+            if (!refusal_.isEmpty()) {
+                view_.setLabelAlarm(field, true);
+                return Outcome::Refused;
+            }
+        }
         if (isFreeText(field)) {
             refusal_ = unsendableReason(field, view_.text(field));
             if (!refusal_.isEmpty()) {
@@ -154,16 +217,12 @@ WriteSequencer::Outcome WriteSequencer::sendBlock(int index) {
         if (!passes(Field::Sys) || !passes(Field::Obj) || !passes(Field::RF)) return Outcome::Refused;
         payload = frames::textBytes(view_.text(Field::Sys) + view_.text(Field::RF) + view_.text(Field::Obj));
         break;
-    case Holder::Masks: {
-        char first = 0;
-        char second = 0;
-        for (int bit = 0; bit < 8; ++bit) {
-            if (view_.isChecked(CheckArray::Check9, bit)) first = char(first | (1 << bit));
-            if (view_.isChecked(CheckArray::Check8, bit)) second = char(second | (1 << bit));
-        }
-        payload.append(first).append(second);
+    case Holder::Masks:
+        refusal_ = flagsReason(view_);
+        if (!refusal_.isEmpty()) return Outcome::Refused;
+        payload.append(char(maskByte(view_, CheckArray::Check9)))
+            .append(char(maskByte(view_, CheckArray::Check8)));
         break;
-    }
     case Holder::RingMode:
         // With neither option selected the last value read or written goes again.
         if (view_.isRingOptionSelected(0)) state_.ringModeValue = 1;

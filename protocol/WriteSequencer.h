@@ -33,7 +33,7 @@ private:
     // While the operator reads the write-error box, ticks go on arriving; the stopped
     // write must not send or report again underneath it.
     bool reportingFailure_ = false;
-    QString refusal_; // what is wrong with a refused free text
+    QString refusal_; // what is wrong with a refused value, when the box can say it
 };
 
 } // namespace zuvori

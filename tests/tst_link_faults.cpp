@@ -96,9 +96,12 @@ private slots:
     void resetAfterProgramModeNeedsANewConfirmation();
     void refusedRestartEndsTheRunningWrite();
     void writeEndingUnderTheBoxKeepsItsCaption();
-    void unsendableText_data();
-    void unsendableText();
-    void textMadeUnsendableDuringTheWrite();
+    void unsendableValue_data();
+    void unsendableValue();
+    void valueMadeUnsendableDuringTheWrite_data();
+    void valueMadeUnsendableDuringTheWrite();
+    void signalFlagsAreRefused_data();
+    void signalFlagsAreRefused();
 };
 
 void LinkFaultsTest::writeCountsOnlyOnceReadBackMatches() {
@@ -578,7 +581,7 @@ void LinkFaultsTest::writeEndingUnderTheBoxKeepsItsCaption() {
     QCOMPARE(view.status, QString(" Write ERROR !"));
 }
 
-void LinkFaultsTest::unsendableText_data() {
+void LinkFaultsTest::unsendableValue_data() {
     QTest::addColumn<Field>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("detail");
@@ -593,9 +596,19 @@ void LinkFaultsTest::unsendableText_data() {
     QTest::newRow("password names no character")
         << Field::APNps << QString::fromUtf8("pa\u20acs")
         << "Pass: the character at position 3 cannot be sent to the module.";
+    // A value byte equal to one of the module's signals would read back as that signal.
+    QTest::newRow("test period of 164") << Field::Test << QString("164")
+                                        << "Test: 164 cannot be sent to the module: it travels as the byte "
+                                           "A4, which the module also sends as "
+                                           "its reset notice, and would not read back. Choose another value.";
+    QTest::newRow("rest time rounding to 194")
+        << Field::RSsense << QString(" 193.7")
+        << "Rest.: 194 cannot be sent to the module: it travels as the byte C2, which the module also sends "
+           "as "
+           "its program-mode confirmation, and would not read back. Choose another value.";
 }
 
-void LinkFaultsTest::unsendableText() {
+void LinkFaultsTest::unsendableValue() {
     QFETCH(Field, field);
     QFETCH(QString, text);
     QFETCH(QString, detail);
@@ -612,20 +625,73 @@ void LinkFaultsTest::unsendableText() {
     QVERIFY(s.view.sent.isEmpty());
 }
 
-void LinkFaultsTest::textMadeUnsendableDuringTheWrite() {
+void LinkFaultsTest::valueMadeUnsendableDuringTheWrite_data() {
+    QTest::addColumn<int>("sentBefore");
+    QTest::addColumn<Field>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("mention");
+    QTest::newRow("a tab in the APN") << 15 << Field::APN << QString("inter\tnet") << "U+0009";
+    QTest::newRow("a test period of 164") << 3 << Field::Test << QString("164") << "the byte A4";
+}
+
+// Each block's controls are checked again as it goes out: a value made unsendable
+// during the write stops it there.
+void LinkFaultsTest::valueMadeUnsendableDuringTheWrite() {
+    QFETCH(int, sentBefore);
+    QFETCH(Field, field);
+    QFETCH(QString, text);
+    QFETCH(QString, mention);
     Session s;
     writeCommand(s.state, s.view);
-    for (int i = 0; i < 15; ++i)
+    for (int i = 0; i < sentBefore; ++i)
         s.sequencer.tick();
-    s.view.texts[Field::APN] = "inter\tnet";
+    s.view.texts[field] = text;
     s.sequencer.tick();
-    QCOMPARE(s.view.sent.size(), 15);
+    QCOMPARE(s.view.sent.size(), sentBefore);
     QCOMPARE(s.view.messages, QStringList{"Error writing EEPROM parameters!!!"});
-    QVERIFY(s.view.details.first().contains("U+0009"));
-    QCOMPARE(s.view.texts.at(Field::APN), QString("inter\tnet"));
-    QVERIFY(s.view.labelAlarm.at(Field::APN));
+    QVERIFY2(s.view.details.first().contains(mention), qPrintable(s.view.details.first()));
+    QCOMPARE(s.view.texts.at(field), text);
+    QVERIFY(s.view.labelAlarm.at(field));
     QCOMPARE(s.view.status, QString(" Write ERROR !"));
     QCOMPARE(s.state.writeStep, qint16(0));
+}
+
+void LinkFaultsTest::signalFlagsAreRefused_data() {
+    QTest::addColumn<bool>("check9");
+    QTest::addColumn<QList<int>>("bits");
+    QTest::addColumn<QString>("mention");
+    QTest::newRow("Check9 giving A4") << true << QList<int>{2, 5, 7} << "the ticks giving A4";
+    QTest::newRow("Check8 giving C2") << false << QList<int>{1, 6, 7} << "the ticks giving C2";
+}
+
+// A flags byte equal to one of the module's signals is refused at "Write par." and
+// again when block 5 goes out.
+void LinkFaultsTest::signalFlagsAreRefused() {
+    QFETCH(bool, check9);
+    QFETCH(QList<int>, bits);
+    QFETCH(QString, mention);
+    Session s;
+    auto& checks = check9 ? s.view.check9 : s.view.check8;
+    const auto setFlags = [&] {
+        checks = {};
+        for (int bit : bits)
+            checks.at(bit) = true;
+    };
+    setFlags();
+    writeCommand(s.state, s.view);
+    QCOMPARE(s.view.messages, QStringList{"Error parameters!!!"});
+    QVERIFY(s.view.details.first().startsWith("SMS/ring flags: " + mention));
+    QCOMPARE(s.state.writeStep, qint16(0));
+
+    checks.at(bits.first()) = false;
+    writeCommand(s.state, s.view);
+    for (int i = 0; i < 4; ++i)
+        s.sequencer.tick();
+    setFlags();
+    s.sequencer.tick();
+    QCOMPARE(s.view.sent.size(), 4);
+    QCOMPARE(s.view.status, QString(" Write ERROR !"));
+    QVERIFY(s.view.details.last().startsWith("SMS/ring flags: " + mention));
 }
 
 QTEST_GUILESS_MAIN(LinkFaultsTest)
