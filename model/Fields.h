@@ -59,12 +59,4 @@ inline constexpr std::array<Field, 15> kClearedFields = {
     Field::ACsense, Field::GSMnum,  Field::GSMnum_text, Field::GSMnum_3, Field::GSMnum_4,
 };
 
-// The seventeen checked fields whose labels turn red on a rejected value, in the
-// order "Read par." gives their labels back the normal colour.
-inline constexpr std::array<Field, 17> kCheckedFields = {
-    Field::GSMnum,    Field::GSMnum_text, Field::GSMnum_3, Field::GSMnum_4, Field::Sys,      Field::Obj,
-    Field::RF,        Field::Test,        Field::ALsense,  Field::RSsense,  Field::CLsense,  Field::OPsense,
-    Field::ACTRsense, Field::ACsense,     Field::Rele,     Field::SRV,      Field::RingTime,
-};
-
 } // namespace zuvori

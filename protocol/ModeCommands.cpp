@@ -20,7 +20,7 @@ void activeCommand(LinkState& state, TerminalView& view) {
     view.send(frames::activeCommand());
     view.setProgress(0);
     view.setStatus(QStringLiteral(" Active mode "));
-    lockProgramControls(state, view);
+    setProgramControlsLocked(state, view, true);
     view.setButtonEnabled(Button::Program, false);
 }
 

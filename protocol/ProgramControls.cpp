@@ -2,26 +2,16 @@
 
 namespace zuvori {
 
-void lockProgramControls(LinkState& state, TerminalView& view) {
-    state.controlsUnlocked = false;
+void setProgramControlsLocked(LinkState& state, TerminalView& view, bool locked) {
+    state.controlsUnlocked = !locked;
     for (Field field : kProgramModeFields)
-        view.setFieldEnabled(field, false);
-    view.setButtonEnabled(Button::Clear, false);
-    view.setButtonEnabled(Button::Read, false);
-    view.setButtonEnabled(Button::Write, false);
-    view.setButtonEnabled(Button::Program, true);
-    view.setButtonEnabled(Button::Active, false);
-}
-
-void unlockProgramControls(LinkState& state, TerminalView& view) {
-    state.controlsUnlocked = true;
-    for (Field field : kProgramModeFields)
-        view.setFieldEnabled(field, true);
-    view.setButtonEnabled(Button::Clear, true);
-    view.setButtonEnabled(Button::Read, !writeRunning(state));
-    view.setButtonEnabled(Button::Write, true);
-    view.setButtonEnabled(Button::Program, false);
-    view.setButtonEnabled(Button::Active, !writeRunning(state));
+        view.setFieldEnabled(field, !locked);
+    view.setButtonEnabled(Button::Clear, !locked);
+    // A write running on keeps "Read par." and "Active" back until it ends.
+    view.setButtonEnabled(Button::Read, !locked && !writeRunning(state));
+    view.setButtonEnabled(Button::Write, !locked);
+    view.setButtonEnabled(Button::Program, locked);
+    view.setButtonEnabled(Button::Active, !locked && !writeRunning(state));
 }
 
 bool writeRunning(const LinkState& state) {

@@ -7,8 +7,7 @@ namespace zuvori {
 
 // A reset notice locks the program-mode controls and offers "Program"; the module's
 // confirmation unlocks them.
-void lockProgramControls(LinkState& state, TerminalView& view);
-void unlockProgramControls(LinkState& state, TerminalView& view);
+void setProgramControlsLocked(LinkState& state, TerminalView& view, bool locked);
 
 // A write runs from "Write par." until its read-back is compared. "Read par." and
 // "Active" would cut it off, so they wait for it to end.

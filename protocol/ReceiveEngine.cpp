@@ -91,7 +91,7 @@ void ReceiveEngine::onResetNotice() {
     view_.restartTimer(ModuleTimer::Timer2);
     state_.resetSeen = LinkState::kSet;
     state_.confirmedInWindow = false;
-    lockProgramControls(state_, view_);
+    setProgramControlsLocked(state_, view_, true);
     rxBuffer_.clear();
 }
 
@@ -99,7 +99,7 @@ void ReceiveEngine::onProgramConfirmation() {
     view_.setStatus(kProgramModeCaption);
     state_.programMode = LinkState::kSet;
     state_.confirmedInWindow = true;
-    unlockProgramControls(state_, view_);
+    setProgramControlsLocked(state_, view_, false);
 }
 
 void ReceiveEngine::endWrite() {

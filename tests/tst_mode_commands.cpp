@@ -157,7 +157,12 @@ void ModeCommandsTest::readClearsTheWindowAndArmsTheTimer() {
     FakeView view;
     state.readDelay = LinkState::kSet;
     state.readStep = 9;
-    for (Field field : kCheckedFields)
+    const QList<Field> checked = {Field::GSMnum,    Field::GSMnum_text, Field::GSMnum_3, Field::GSMnum_4,
+                                  Field::Sys,       Field::Obj,         Field::RF,       Field::Test,
+                                  Field::ALsense,   Field::RSsense,     Field::CLsense,  Field::OPsense,
+                                  Field::ACTRsense, Field::ACsense,     Field::Rele,     Field::SRV,
+                                  Field::RingTime,  Field::APN,         Field::APNps};
+    for (Field field : checked)
         view.labelAlarm[field] = true;
     view.texts[Field::RingTime] = "7";
     view.texts[Field::SRV] = "3";
@@ -165,9 +170,11 @@ void ModeCommandsTest::readClearsTheWindowAndArmsTheTimer() {
     view.check10 = true;
     view.setProgress(9);
     readCommand(state, view);
-    for (Field field : kCheckedFields)
+    for (Field field : checked)
         QVERIFY(!view.labelAlarm.at(field));
-    for (Field field : kClearedFields)
+    for (Field field : {Field::Obj, Field::RF, Field::Sys, Field::Test, Field::Rele, Field::OPsense,
+                        Field::CLsense, Field::ALsense, Field::RSsense, Field::ACTRsense, Field::ACsense,
+                        Field::GSMnum, Field::GSMnum_text, Field::GSMnum_3, Field::GSMnum_4})
         QCOMPARE(view.texts.at(field), QString());
     QCOMPARE(view.texts.at(Field::RingTime), QString("7"));
     QCOMPARE(view.texts.at(Field::SRV), QString("3"));

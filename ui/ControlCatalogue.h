@@ -85,6 +85,5 @@ inline constexpr TwipRect kStatusLabel{2160, 360, 1965, 255};
 inline constexpr TwipRect kOperatorList{1305, 5745, 1995, 315};
 
 inline constexpr char kInitialStatus[] = " ? ? ? ? ? ? ? ? ?";
-inline constexpr const char* kOperatorEntries[] = {"MTEL - BG", "MVJJDE - BG", "VIVACOM - BG"};
 
 } // namespace zuvori::catalogue

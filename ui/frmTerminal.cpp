@@ -164,8 +164,8 @@ void frmTerminal::buildControls() {
     // no completion while typing, and typed text is never taken for an entry.
     operatorList_->setCompleter(nullptr);
     operatorList_->setValidator(new NoTypedEntry(operatorList_));
-    for (const char* entry : cat::kOperatorEntries)
-        operatorList_->addItem(QString::fromLatin1(entry));
+    for (const OperatorPreset& preset : operatorPresets())
+        operatorList_->addItem(QString::fromLatin1(preset.entry));
     operatorList_->setCurrentIndex(-1);
     operatorList_->setEditText(QString());
     operatorList_->setGeometry(cat::kOperatorList.toPixels());
