@@ -56,7 +56,7 @@ double timeRead(ModuleBench& bench) {
 void fullReadAgainstTheLine() {
     ModuleBench bench({"--paced"});
     bench.openAndEnterProgramMode();
-    QTRY_VERIFY_WITH_TIMEOUT(bench.window.linkState().resetSeen == 0, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!bench.window.linkState().resetSeen, 3000);
     // The bytes on the wire: 21 two-byte requests and the module's replies.
     const QJsonObject eeprom = bench.module->report().value("eeprom").toObject();
     int bytes = 21 * 2;

@@ -115,9 +115,9 @@ std::map<int, QByteArray> editEverything(ModuleBench& bench, QRandomGenerator& r
     put(Field::RF, QString::number(rf));
     put(Field::Obj, QString::number(obj));
     expected[3] = QStringLiteral("%1%2%3").arg(sys).arg(rf).arg(obj, 4, 10, QChar('0')).toLatin1();
-    // A stored byte of 0xA4 is also the module's reset notice (and 0xC2 its program-mode
-    // confirmation): the protocol has no escape for it, so the tool refuses to write
-    // them, and the soak leaves those two values out.
+    // A stored byte of 0xA4 is also the module's reset notice: the protocol has no escape
+    // for it, so the tool refuses to write it. The soak leaves it out, and 0xC2 (the
+    // program-mode confirmation) too.
     const auto notControl = [](int value) { return value != 0xA4 && value != 0xC2; };
     const auto byteField = [&](Field field, int block, int value) {
         if (!notControl(value)) value = value - 1;
@@ -286,7 +286,7 @@ int main(int argc, char* argv[]) {
     ModuleBench bench({"--chunks", "1-9", "--garbage", "5", "--malformed-rate", "5", "--lose-writes",
                        options.value(loseOption), "--seed", seed});
     bench.openAndEnterProgramMode();
-    waitFor([&] { return bench.window.linkState().resetSeen == 0; }, 3000);
+    waitFor([&] { return !bench.window.linkState().resetSeen; }, 3000);
 
     QElapsedTimer clock;
     clock.start();

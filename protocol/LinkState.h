@@ -6,19 +6,16 @@
 
 namespace zuvori {
 
-// The link state the window keeps between handlers. A qint16 flag holds -1 when set,
-// 0 when clear.
+// The link state the window keeps between handlers.
 struct LinkState {
-    static constexpr qint16 kSet = -1;
-
-    qint16 resetSeen = 0; // a reset notice came less than one Timer2 tick ago
+    bool resetSeen = false; // a reset notice came less than one Timer2 tick ago
     // The module confirmed program mode since the last reset notice. A module that was
     // in program mode before a notice may have been reset out of it.
     bool confirmedInWindow = false;
-    qint16 programMode = 0; // the module has confirmed program mode
-    qint16 readDelay = 0;   // the next Timer1 tick only shows " Read... "
-    qint16 readStep = 0;    // block whose read request is outstanding, 1..21; 0 = none
-    qint16 writeStep = 0;   // 1..21 = block the next write tick sends; 22 = last ack awaited
+    bool programMode = false; // the module has confirmed program mode
+    bool readDelay = false;   // the next Timer1 tick only shows " Read... "
+    qint16 readStep = 0;      // block whose read request is outstanding, 1..21; 0 = none
+    qint16 writeStep = 0;     // 1..21 = block the next write tick sends; 22 = last ack awaited
     qint16 ringModeValue = 0;
     qint16 outputReverseValue = 0;
 

@@ -13,7 +13,7 @@ void programCommand(LinkState&, TerminalView& view) {
 }
 
 void activeCommand(LinkState& state, TerminalView& view) {
-    state.programMode = 0;
+    state.programMode = false;
     if (writeRunning(state))
         failWrite(state, view, QStringLiteral("The write was stopped by \"Active\" before it was verified."));
     stopRead(state, view);
@@ -26,7 +26,7 @@ void activeCommand(LinkState& state, TerminalView& view) {
 
 void readRequestTick(LinkState& state, TerminalView& view) {
     if (state.readDelay) {
-        state.readDelay = 0;
+        state.readDelay = false;
         view.setStatus(QStringLiteral(" Read... "));
         return;
     }
@@ -52,7 +52,7 @@ void resetWindowTick(LinkState& state, TerminalView& view) {
         view.setButtonEnabled(Button::Program, false);
         view.setStatus(QStringLiteral(" Reset the module "));
     }
-    state.resetSeen = 0;
+    state.resetSeen = false;
 }
 
 void clearCommand(TerminalView& view) {
@@ -65,7 +65,7 @@ void readCommand(LinkState& state, TerminalView& view) {
     for (const FieldInfo& info : allFields())
         view.setLabelAlarm(info.field, false);
     clearCommand(view);
-    state.readDelay = 0;
+    state.readDelay = false;
     state.unanswered = 0;
     state.spoilt = 0;
     state.repliesDue = 0;

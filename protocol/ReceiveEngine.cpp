@@ -89,7 +89,7 @@ void ReceiveEngine::onResetNotice() {
     view_.setStatus(QStringLiteral(" RESET "));
     // Every notice opens a full window, however the free-running timer stood.
     view_.restartTimer(ModuleTimer::Timer2);
-    state_.resetSeen = LinkState::kSet;
+    state_.resetSeen = true;
     state_.confirmedInWindow = false;
     setProgramControlsLocked(state_, view_, true);
     rxBuffer_.clear();
@@ -97,7 +97,7 @@ void ReceiveEngine::onResetNotice() {
 
 void ReceiveEngine::onProgramConfirmation() {
     view_.setStatus(kProgramModeCaption);
-    state_.programMode = LinkState::kSet;
+    state_.programMode = true;
     state_.confirmedInWindow = true;
     setProgramControlsLocked(state_, view_, false);
 }

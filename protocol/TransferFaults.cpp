@@ -31,7 +31,7 @@ void stopRead(LinkState& state, TerminalView& view) {
     view.setTimerEnabled(ModuleTimer::Timer1, false);
     view.setTimerEnabled(ModuleTimer::ReplyTimeout, false);
     state.readStep = 0;
-    state.readDelay = 0;
+    state.readDelay = false;
     state.unanswered = 0;
     state.spoilt = 0;
     state.repliesDue = 0;
@@ -56,7 +56,7 @@ void failWrite(LinkState& state, TerminalView& view, const QString& why) {
     stopAllTimers(view);
     state.writeStep = 0;
     state.readStep = 0;
-    state.readDelay = 0;
+    state.readDelay = false;
     state.unanswered = 0;
     state.spoilt = 0;
     state.repliesDue = 0;

@@ -49,14 +49,15 @@ bool travelsAsOneByte(Field field) {
     return false;
 }
 
-// Why a value byte cannot go out, or nothing: read back, the module's reply would
-// carry one of its own signals, and the tool would take it for that.
+// Why a value byte cannot go out, or nothing. A reset notice counts wherever it stands
+// in what the module sends, so a reply carrying the byte would lock the window instead
+// of reading back. (The confirmation byte counts only inside a reset window, where no
+// reply is taken, so as a value it reads back.)
 QString signalByteReason(const QString& name, const QString& shown, int byte) {
-    if (!isSignalByte(byte)) return {};
-    return QStringLiteral("%1: %2 cannot be sent to the module: it travels as the byte %3, which the module "
-                          "also sends as its %4, and would not read back. Choose another value.")
-        .arg(name, shown, QString::number(byte, 16).toUpper(),
-             byte == 0xA4 ? QStringLiteral("reset notice") : QStringLiteral("program-mode confirmation"));
+    if (byte != quint8(frames::kResetNotice)) return {};
+    return QStringLiteral("%1: %2 cannot be sent to the module: it travels as the byte A4, which the module "
+                          "also sends as its reset notice, and would not read back. Choose another value.")
+        .arg(name, shown);
 }
 
 int maskByte(const TerminalView& view, CheckArray array) {
@@ -86,7 +87,7 @@ void refuse(LinkState& state, TerminalView& view, std::optional<Field> field, co
     // still ends with its acknowledgement and read-back.
     if (state.writeStep >= 1 && state.writeStep <= kBlockCount) {
         state.writeStep = 0;
-        state.readDelay = 0;
+        state.readDelay = false;
         view.setProgress(0);
         view.setStatus(QStringLiteral(" Write ERROR !"));
         releaseAfterWrite(state, view);
@@ -139,7 +140,7 @@ void writeCommand(LinkState& state, TerminalView& view) {
     state.discardReceived = true;
     state.writeStep = 1;
     view.setTimerEnabled(ModuleTimer::Timer3, true);
-    state.readDelay = LinkState::kSet;
+    state.readDelay = true;
     view.setStatus(kWriteCaption);
     holdForWrite(view);
 }

@@ -601,11 +601,10 @@ void LinkFaultsTest::unsendableValue_data() {
                                         << "Test: 164 cannot be sent to the module: it travels as the byte "
                                            "A4, which the module also sends as "
                                            "its reset notice, and would not read back. Choose another value.";
-    QTest::newRow("rest time rounding to 194")
-        << Field::RSsense << QString(" 193.7")
-        << "Rest.: 194 cannot be sent to the module: it travels as the byte C2, which the module also sends "
-           "as "
-           "its program-mode confirmation, and would not read back. Choose another value.";
+    QTest::newRow("rest time rounding to 164")
+        << Field::RSsense << QString(" 163.7")
+        << "Rest.: 164 cannot be sent to the module: it travels as the byte A4, which the module also sends "
+           "as its reset notice, and would not read back. Choose another value.";
 }
 
 void LinkFaultsTest::unsendableValue() {
@@ -661,10 +660,10 @@ void LinkFaultsTest::signalFlagsAreRefused_data() {
     QTest::addColumn<QList<int>>("bits");
     QTest::addColumn<QString>("mention");
     QTest::newRow("Check9 giving A4") << true << QList<int>{2, 5, 7} << "the ticks giving A4";
-    QTest::newRow("Check8 giving C2") << false << QList<int>{1, 6, 7} << "the ticks giving C2";
+    QTest::newRow("Check8 giving A4") << false << QList<int>{2, 5, 7} << "the ticks giving A4";
 }
 
-// A flags byte equal to one of the module's signals is refused at "Write par." and
+// A flags byte equal to the module's reset notice is refused at "Write par." and
 // again when block 5 goes out.
 void LinkFaultsTest::signalFlagsAreRefused() {
     QFETCH(bool, check9);

@@ -31,7 +31,7 @@ void ModeCommandsTest::programSendsTheRequestOnly() {
     QCOMPARE(view.sent, QList<QByteArray>{bytes({0x84})});
     QCOMPARE(view.progress, 0);
     QCOMPARE(view.status, QString(" RESET "));
-    QCOMPARE(state.programMode, qint16(0));
+    QVERIFY(!state.programMode);
     QVERIFY(view.buttonEnabled.empty());
 }
 
@@ -39,19 +39,19 @@ void ModeCommandsTest::activeLeavesProgramModeFirst() {
     // A window whose port cannot send still sees programMode cleared before the send.
     struct CheckingView : FakeView {
         const LinkState* state = nullptr;
-        qint16 programModeAtSend = 99;
+        int programModeAtSend = 99;
         bool send(const QByteArray& frame) override {
             programModeAtSend = state->programMode;
             return FakeView::send(frame);
         }
     } view;
     LinkState state;
-    state.programMode = LinkState::kSet;
+    state.programMode = true;
     view.state = &state;
     view.status = " Program mode ";
     view.setProgress(12);
     activeCommand(state, view);
-    QCOMPARE(view.programModeAtSend, qint16(0));
+    QCOMPARE(view.programModeAtSend, 0);
     QCOMPARE(view.sent, QList<QByteArray>{bytes({0xFA})});
     QCOMPARE(view.progress, 0);
     // The window no longer claims program mode; "Program" waits for a reset notice.
@@ -67,7 +67,7 @@ void ModeCommandsTest::activeLeavesProgramModeFirst() {
 void ModeCommandsTest::activeStopsARead() {
     LinkState state;
     FakeView view;
-    state.programMode = LinkState::kSet;
+    state.programMode = true;
     state.readStep = 7;
     view.timerEnabled[ModuleTimer::Timer1] = true;
     view.timerEnabled[ModuleTimer::ReplyTimeout] = true;
@@ -85,11 +85,11 @@ void ModeCommandsTest::readRequestTimerWaitsOneTickAfterAWrite() {
     LinkState state;
     FakeView view;
     state.readStep = 7;
-    state.readDelay = LinkState::kSet;
+    state.readDelay = true;
     view.timerEnabled[ModuleTimer::Timer1] = true;
     readRequestTick(state, view);
     QCOMPARE(view.status, QString(" Read... "));
-    QCOMPARE(state.readDelay, qint16(0));
+    QVERIFY(!state.readDelay);
     QVERIFY(view.sent.isEmpty());
     QVERIFY(view.timerEnabled.at(ModuleTimer::Timer1));
     readRequestTick(state, view);
@@ -140,14 +140,14 @@ void ModeCommandsTest::resetWindowTickClosesTheWindow() {
     QFETCH(bool, missed);
     LinkState state;
     FakeView view;
-    state.resetSeen = resetSeen ? LinkState::kSet : 0;
+    state.resetSeen = resetSeen;
     state.confirmedInWindow = confirmed;
-    state.programMode = programMode ? LinkState::kSet : 0;
+    state.programMode = programMode;
     view.status = " RESET ";
     view.buttonEnabled[Button::Program] = true;
     resetWindowTick(state, view);
-    QCOMPARE(state.resetSeen, qint16(0));
-    QCOMPARE(state.programMode, qint16(programMode ? -1 : 0));
+    QVERIFY(!state.resetSeen);
+    QCOMPARE(state.programMode, programMode);
     QCOMPARE(view.buttonEnabled[Button::Program], !missed);
     QCOMPARE(view.status, QString(missed ? " Reset the module " : " RESET "));
 }
@@ -155,7 +155,7 @@ void ModeCommandsTest::resetWindowTickClosesTheWindow() {
 void ModeCommandsTest::readClearsTheWindowAndArmsTheTimer() {
     LinkState state;
     FakeView view;
-    state.readDelay = LinkState::kSet;
+    state.readDelay = true;
     state.readStep = 9;
     const QList<Field> checked = {Field::GSMnum,    Field::GSMnum_text, Field::GSMnum_3, Field::GSMnum_4,
                                   Field::Sys,       Field::Obj,         Field::RF,       Field::Test,
@@ -181,7 +181,7 @@ void ModeCommandsTest::readClearsTheWindowAndArmsTheTimer() {
     QCOMPARE(view.texts.at(Field::APN), QString("apn"));
     QVERIFY(view.check10);
     QCOMPARE(view.progress, 0);
-    QCOMPARE(state.readDelay, qint16(0));
+    QVERIFY(!state.readDelay);
     QCOMPARE(view.status, QString(" Read... "));
     QCOMPARE(state.readStep, qint16(1));
     QVERIFY(view.timerEnabled.at(ModuleTimer::Timer1));

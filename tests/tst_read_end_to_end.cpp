@@ -45,7 +45,7 @@ void ReadEndToEndTest::fullRead() {
     ModuleBench bench(ModuleBench::distinctValues() + line);
     bench.openAndEnterProgramMode();
     // Inside the reset window every chunk starts afresh; pieces are assembled after it.
-    QTRY_VERIFY_WITH_TIMEOUT(bench.window.linkState().resetSeen == 0, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!bench.window.linkState().resetSeen, 3000);
     bench.read();
     bench.expectDistinctValues(line.contains("--garbage"));
     const QByteArray received = bench.module->received();
@@ -102,7 +102,7 @@ void ReadEndToEndTest::resetNoticeInsideAReply() {
     // An open-sense time of 164 travels as the byte 0xA4, the reset notice.
     ModuleBench bench({"--set", "7=a4"});
     bench.openAndEnterProgramMode();
-    QTRY_VERIFY_WITH_TIMEOUT(bench.window.linkState().resetSeen == 0, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!bench.window.linkState().resetSeen, 3000);
     bench.read();
     QCOMPARE(bench.text(Field::OPsense), QString("164"));
     QCOMPARE(bench.text(Field::Obj), QString("0001"));
@@ -122,10 +122,10 @@ void ReadEndToEndTest::everyResetNoticeOpensAFullWindow() {
     QTest::qWait(1700);
     bench.module->resetNotice();
     QTest::qWait(1000);
-    QVERIFY(bench.window.linkState().resetSeen != 0);
+    QVERIFY(bench.window.linkState().resetSeen);
     click(bench.control<QPushButton>("Command5"));
     QTRY_COMPARE(bench.status(), QString(" Program mode "));
-    QCOMPARE(bench.window.linkState().programMode, qint16(-1));
+    QVERIFY(bench.window.linkState().programMode);
 }
 
 // The window closes unanswered: "Program" goes away and the caption says what to do.
@@ -139,7 +139,7 @@ void ReadEndToEndTest::programClickedAfterTheResetWindow() {
     QVERIFY(!bench.control<QPushButton>("Command5")->isEnabled());
     QVERIFY(!bench.control<QPushButton>("Command3")->isEnabled());
     QVERIFY(!bench.control<QPushButton>("Command4")->isEnabled());
-    QCOMPARE(bench.window.linkState().programMode, qint16(0));
+    QVERIFY(!bench.window.linkState().programMode);
     // The next notice offers "Program" again, and it works.
     bench.module->resetNotice();
     QTRY_VERIFY(bench.control<QPushButton>("Command5")->isEnabled());
@@ -173,10 +173,10 @@ void ReadEndToEndTest::hangUpDuringARead() {
 void ReadEndToEndTest::activeLeavesProgramMode() {
     ModuleBench bench;
     bench.openAndEnterProgramMode();
-    QTRY_VERIFY_WITH_TIMEOUT(bench.window.linkState().resetSeen == 0, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!bench.window.linkState().resetSeen, 3000);
     click(bench.control<QPushButton>("Command6"));
     QTRY_VERIFY(bench.module->received().endsWith(char(0xFA)));
-    QCOMPARE(bench.window.linkState().programMode, qint16(0));
+    QVERIFY(!bench.window.linkState().programMode);
     QCOMPARE(bench.module->report().value("programMode").toBool(), false);
     QCOMPARE(bench.control<QProgressBar>("ProgressBar1")->value(), 0);
     // The window says where the module is and offers nothing the module would ignore.

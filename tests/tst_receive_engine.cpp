@@ -129,8 +129,8 @@ void ReceiveEngineTest::resetNoticeLocksAndOpensTheResetWindow() {
     Link link;
     link.engine.ProcessInput(bytes({'x', 0xA4, 'y'}));
     QCOMPARE(link.view.status, QString(" RESET "));
-    QCOMPARE(link.state.resetSeen, qint16(-1));
-    QCOMPARE(link.state.programMode, qint16(0));
+    QVERIFY(link.state.resetSeen);
+    QVERIFY(!link.state.programMode);
     QVERIFY(link.view.timerEnabled.at(ModuleTimer::Timer2));
     for (Field field : kProgramModeFields)
         QVERIFY(!link.view.fieldEnabled.at(field));
@@ -152,7 +152,7 @@ void ReceiveEngineTest::confirmationInsideTheWindowEntersProgramMode() {
     link.engine.ProcessInput(bytes({0xA4}));
     link.engine.ProcessInput(bytes({'z', 0xC2, 'z'}));
     QCOMPARE(link.view.status, QString(" Program mode "));
-    QCOMPARE(link.state.programMode, qint16(-1));
+    QVERIFY(link.state.programMode);
     for (Field field : kProgramModeFields)
         QVERIFY(link.view.fieldEnabled.at(field));
     QVERIFY(link.view.buttonEnabled.at(Button::Read));
@@ -167,7 +167,7 @@ void ReceiveEngineTest::dataWhileNotAnnouncedIsADeviceError() {
     resetWindowTick(link.state, link.view); // "Program" clicked too late: the window has closed
     link.engine.ProcessInput(bytes({0xC2}));
     QCOMPARE(link.view.status, QString(" Device ERROR !"));
-    QCOMPARE(link.state.programMode, qint16(0));
+    QVERIFY(!link.state.programMode);
     QVERIFY(!link.view.buttonEnabled.at(Button::Program));
     link.engine.ProcessInput("R\x05#\r");
     QVERIFY(link.engine.rxBuffer().isEmpty());

@@ -177,7 +177,7 @@ void WriteEndToEndTest::hangUpDuringAWrite() {
 void WriteEndToEndTest::resetMidWriteIsCaughtByTheReadBack() {
     ModuleBench bench;
     bench.openAndEnterProgramMode();
-    QTRY_VERIFY_WITH_TIMEOUT(bench.window.linkState().resetSeen == 0, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!bench.window.linkState().resetSeen, 3000);
     const struct {
         Field field;
         int block;

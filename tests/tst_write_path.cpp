@@ -24,7 +24,7 @@ struct Writer {
     ReceiveEngine engine{state, view};
     WriteSequencer sequencer{state, view};
 
-    Writer() { state.programMode = LinkState::kSet; }
+    Writer() { state.programMode = true; }
     void ticks(int count) {
         for (int i = 0; i < count; ++i)
             sequencer.tick();
@@ -59,7 +59,7 @@ void WritePathTest::defaultsGoOutByteForByte() {
     writeCommand(w.state, w.view);
     QCOMPARE(w.view.status, QString(" Write... "));
     QCOMPARE(w.state.writeStep, qint16(1));
-    QCOMPARE(w.state.readDelay, qint16(-1));
+    QVERIFY(w.state.readDelay);
     QVERIFY(w.view.timerEnabled.at(ModuleTimer::Timer3));
     QCOMPARE(w.view.texts.at(Field::Obj), QString("0001"));
     QVERIFY(w.view.sent.isEmpty()); // the first frame waits for the first tick
@@ -165,7 +165,7 @@ void WritePathTest::rangeBoundaries() {
         QCOMPARE(w.state.writeStep, qint16(0));
         QVERIFY(!w.view.timerEnabled.at(ModuleTimer::Timer3));
         QCOMPARE(w.view.status, QString(" Program mode "));
-        QCOMPARE(w.state.readDelay, qint16(0));
+        QVERIFY(!w.state.readDelay);
     }
     QVERIFY(w.view.sent.isEmpty());
 }

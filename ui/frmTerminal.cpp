@@ -259,9 +259,9 @@ void frmTerminal::formLoad() {
     selectPortEntry(port_.portNumber() - 1);
     redLamp_->raise();
     portList_->setEnabled(true);
-    state_.resetSeen = 0;
-    state_.programMode = 0;
-    state_.readDelay = 0;
+    state_.resetSeen = false;
+    state_.programMode = false;
+    state_.readDelay = false;
     for (Field field : kProgramModeFields)
         if (field != Field::RingTime) setFieldEnabled(field, false);
     for (Button button : {Button::Clear, Button::Read, Button::Write, Button::Program, Button::Active})

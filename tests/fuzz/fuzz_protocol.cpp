@@ -9,7 +9,7 @@
 //     only characters that travel as themselves, phone numbers as digits, numbers as
 //     the value the text reads as in any locale (the C library runs under a
 //     comma-decimal LC_NUMERIC where one can be made), and no value byte equal to the
-//     module's reset notice or program-mode confirmation;
+//     module's reset notice;
 //   - " Write verified " is shown only when the module holds every block the write sent.
 #include "model/Fields.h"
 #include "protocol/LinkState.h"
@@ -163,7 +163,7 @@ void checkPayload(const test::FakeView& view, int k, const QByteArray& payload, 
         const int value = static_cast<unsigned char>(payload.at(0));
         if ((value < e.min || value > e.max) && value != e.alsoAllowed)
             violated("a number out of range", frame);
-        if (value == 0xA4 || value == 0xC2) violated("a number travelling as a signal byte", frame);
+        if (value == 0xA4) violated("a number travelling as the reset notice byte", frame);
         const auto expected = numberOf(view.texts.at(e.field));
         if (!expected || *expected != value) violated("a number other than the text reads", frame);
         break;
@@ -181,8 +181,7 @@ void checkPayload(const test::FakeView& view, int k, const QByteArray& payload, 
     }
     case Kind::Masks:
         for (char mask : payload)
-            if (mask == char(0xA4) || mask == char(0xC2))
-                violated("flags travelling as a signal byte", frame);
+            if (mask == char(0xA4)) violated("flags travelling as the reset notice byte", frame);
         for (int bit = 0; bit < 8; ++bit) {
             if (bool(payload.at(0) & (1 << bit)) != view.check9.at(bit)) violated("Check9 mask", frame);
             if (bool(payload.at(1) & (1 << bit)) != view.check8.at(bit)) violated("Check8 mask", frame);
