@@ -13,12 +13,21 @@ void programCommand(LinkState&, TerminalView& view) {
 }
 
 void activeCommand(LinkState& state, TerminalView& view) {
+    const bool wasInProgramMode = state.programMode;
     state.programMode = false;
     if (writeRunning(state))
         failWrite(state, view, QStringLiteral("The write was stopped by \"Active\" before it was verified."));
     stopRead(state, view);
-    view.send(frames::activeCommand());
+    const bool sent = view.send(frames::activeCommand());
     view.setProgress(0);
+    if (!sent) {
+        // Nothing reached the module: it is still where it was, and says so.
+        state.programMode = wasInProgramMode;
+        view.showMessage(
+            QStringLiteral("\"Active\" could not be sent: the COM port is closed.\n\nThe module has "
+                           "not left program mode. Open the port and press Active again."));
+        return;
+    }
     view.setStatus(QStringLiteral(" Active mode "));
     setProgramControlsLocked(state, view, true);
     view.setButtonEnabled(Button::Program, false);
@@ -36,7 +45,7 @@ void readRequestTick(LinkState& state, TerminalView& view) {
 
 void sendReadRequest(LinkState& state, TerminalView& view, int index) {
     if (!view.send(frames::readRequest(index))) {
-        lineLost(state, view);
+        failRead(state, view, QStringLiteral("The read request could not be sent: the COM port is closed."));
         return;
     }
     if (index >= 1 && index <= kBlockCount) {
@@ -61,26 +70,44 @@ void clearCommand(TerminalView& view) {
     view.setProgress(0);
 }
 
-void readCommand(LinkState& state, TerminalView& view) {
+namespace {
+// Starts a read from block 1; the window is emptied first unless the read is a write's
+// read-back, whose boxes hold what was sent until the module's values replace them. A
+// reply to the read this one replaces may still be on its way and would pass for block
+// 1's: then the first request waits one reply time-out, dropping what comes.
+void startRead(LinkState& state, TerminalView& view, bool readBack) {
+    const bool answerMayCome = state.repliesDue > 0 || state.settling;
     for (const FieldInfo& info : allFields())
         view.setLabelAlarm(info.field, false);
-    clearCommand(view);
+    if (readBack)
+        view.setProgress(0);
+    else
+        clearCommand(view);
     state.readDelay = false;
     state.unanswered = 0;
     state.spoilt = 0;
     state.repliesDue = 0;
     state.settling = false;
-    state.verifying = false;
+    state.verifying = readBack;
     state.discardReceived = true;
     view.setStatus(QStringLiteral(" Read... "));
     state.readStep = 1;
-    view.setTimerEnabled(ModuleTimer::Timer1, true);
+    if (answerMayCome) {
+        state.settling = true;
+        view.restartTimer(ModuleTimer::ReplyTimeout);
+    } else {
+        view.setTimerEnabled(ModuleTimer::Timer1, true);
+    }
     view.clearOperatorChoice();
+}
+} // namespace
+
+void readCommand(LinkState& state, TerminalView& view) {
+    startRead(state, view, false);
 }
 
 void readBackCommand(LinkState& state, TerminalView& view) {
-    readCommand(state, view);
-    state.verifying = true;
+    startRead(state, view, true);
 }
 
 } // namespace zuvori

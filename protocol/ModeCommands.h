@@ -30,11 +30,13 @@ void resetWindowTick(LinkState& state, TerminalView& view);
 // "Clear": empties the fifteen parameter fields and the progress bar.
 void clearCommand(TerminalView& view);
 
-// "Read par.": clears the window and arms Timer1, whose tick asks for block 1.
+// "Read par.": clears the window and arms Timer1, whose tick asks for block 1 (or, when
+// an answer to the read it replaces may still come, waits one reply time-out first).
 void readCommand(LinkState& state, TerminalView& view);
 
 // The read that follows a write's last acknowledgement: "Read par." whose replies are
-// also compared with what the write sent.
+// also compared with what the write sent. The boxes keep what was sent until the
+// module's values replace them, so a cut-off read-back loses nothing typed.
 void readBackCommand(LinkState& state, TerminalView& view);
 
 } // namespace zuvori

@@ -6,7 +6,7 @@ void setProgramControlsLocked(LinkState& state, TerminalView& view, bool locked)
     state.controlsUnlocked = !locked;
     for (Field field : kProgramModeFields)
         view.setFieldEnabled(field, !locked);
-    view.setButtonEnabled(Button::Clear, !locked);
+    view.setButtonEnabled(Button::Clear, !locked && !writeRunning(state));
     // A write running on keeps "Read par." and "Active" back until it ends.
     view.setButtonEnabled(Button::Read, !locked && !writeRunning(state));
     view.setButtonEnabled(Button::Write, !locked);
@@ -19,12 +19,14 @@ bool writeRunning(const LinkState& state) {
 }
 
 void holdForWrite(TerminalView& view) {
+    view.setButtonEnabled(Button::Clear, false);
     view.setButtonEnabled(Button::Read, false);
     view.setButtonEnabled(Button::Active, false);
 }
 
 void releaseAfterWrite(const LinkState& state, TerminalView& view) {
     if (!state.controlsUnlocked || writeRunning(state)) return;
+    view.setButtonEnabled(Button::Clear, true);
     view.setButtonEnabled(Button::Read, true);
     view.setButtonEnabled(Button::Active, true);
 }

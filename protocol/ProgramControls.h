@@ -10,7 +10,8 @@ namespace zuvori {
 void setProgramControlsLocked(LinkState& state, TerminalView& view, bool locked);
 
 // A write runs from "Write par." until its read-back is compared. "Read par." and
-// "Active" would cut it off, so they wait for it to end.
+// "Active" would cut it off, and "Clear" would empty what it is still sending, so they
+// wait for it to end.
 bool writeRunning(const LinkState& state);
 void holdForWrite(TerminalView& view);
 // Gives "Read par." and "Active" back once the write has ended, unless program mode

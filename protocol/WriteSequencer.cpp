@@ -160,6 +160,7 @@ void WriteSequencer::tick() {
         reportingFailure_ = true;
         view_.setTimerEnabled(ModuleTimer::Timer3, false);
         state_.writeStep = 0;
+        state_.readDelay = false;
         view_.setProgress(0);
         view_.setStatus(QStringLiteral(" Write ERROR !"));
         releaseAfterWrite(state_, view_);

@@ -92,6 +92,9 @@ private slots:
     void closedPortStopsAtOnce_data();
     void closedPortStopsAtOnce();
     void readAndActiveWaitForTheWrite();
+    void readPressedAgainWaitsForTheLateAnswer();
+    void activeOnAClosedPortSaysItWasNotSent();
+    void cutOffReadBackKeepsWhatWasTyped();
     void resetDuringAWriteKeepsTheControlsLocked();
     void resetAfterProgramModeNeedsANewConfirmation();
     void refusedRestartEndsTheRunningWrite();
@@ -451,12 +454,14 @@ void LinkFaultsTest::lostLine() {
 
 void LinkFaultsTest::closedPortStopsAtOnce_data() {
     QTest::addColumn<bool>("write");
-    QTest::newRow("Write par.") << true;
-    QTest::newRow("Read par.") << false;
+    QTest::addColumn<QString>("box");
+    QTest::newRow("Write par.") << true << "partly written configuration";
+    QTest::newRow("Read par.") << false << "the COM port is closed";
 }
 
 void LinkFaultsTest::closedPortStopsAtOnce() {
     QFETCH(bool, write);
+    QFETCH(QString, box);
     Session s;
     s.view.portOpen = false;
     if (write) {
@@ -472,7 +477,8 @@ void LinkFaultsTest::closedPortStopsAtOnce() {
     QVERIFY(!s.timer(ModuleTimer::Timer3));
     QVERIFY(!s.timer(ModuleTimer::Timer1));
     QVERIFY(!s.timer(ModuleTimer::ReplyTimeout));
-    QCOMPARE(s.view.messages.size(), write ? 1 : 0);
+    QCOMPARE(s.view.messages.size(), 1);
+    QVERIFY2(s.view.messages.first().contains(box), qPrintable(s.view.messages.first()));
 }
 
 // "Read par." or "Active" in the middle of a write would leave the module with part of
@@ -485,6 +491,7 @@ void LinkFaultsTest::readAndActiveWaitForTheWrite() {
         s.sequencer.tick();
     QVERIFY(!s.button(Button::Read));
     QVERIFY(!s.button(Button::Active));
+    QVERIFY(!s.button(Button::Clear)); // it would empty what is still to be sent
     QVERIFY(s.button(Button::Write));
     for (int i = 5; i < kBlockCount; ++i)
         s.sequencer.tick();
@@ -492,10 +499,64 @@ void LinkFaultsTest::readAndActiveWaitForTheWrite() {
     QCOMPARE(s.state.readStep, qint16(1)); // the read-back is part of the write
     QVERIFY(!s.button(Button::Read));
     QVERIFY(!s.button(Button::Active));
+    QVERIFY(!s.button(Button::Clear));
     s.answerReadBack();
     QCOMPARE(s.view.status, QString(" Write verified "));
     QVERIFY(s.button(Button::Read));
     QVERIFY(s.button(Button::Active));
+    QVERIFY(s.button(Button::Clear));
+}
+
+// "Read par." pressed again while block 2's request is out: block 2's answer, when it
+// comes, must not be taken for block 1's.
+void LinkFaultsTest::readPressedAgainWaitsForTheLateAnswer() {
+    Session s;
+    s.startRead();
+    s.engine.ProcessInput(reply("\x03"
+                                "359"));
+    QCOMPARE(s.view.sent.last(), QByteArray("\xD2\x32"));
+    readCommand(s.state, s.view);
+    QVERIFY(!s.timer(ModuleTimer::Timer1));
+    QVERIFY(s.timer(ModuleTimer::ReplyTimeout));
+    s.engine.ProcessInput(reply("\x0a"
+                                "0888123456")); // block 2's late answer
+    QCOMPARE(s.view.texts.at(Field::GSMnum), QString());
+    replyTimedOut(s.state, s.view);
+    QCOMPARE(s.view.sent.last(), QByteArray("\xD2\x31"));
+    s.engine.ProcessInput(reply("\x03"
+                                "359"));
+    QCOMPARE(s.view.texts.at(Field::GSMnum), QString("359"));
+    QCOMPARE(s.view.sent.last(), QByteArray("\xD2\x32"));
+    QVERIFY(s.view.messages.isEmpty());
+}
+
+// "Active" that cannot reach the module does not claim the module went active.
+void LinkFaultsTest::activeOnAClosedPortSaysItWasNotSent() {
+    Session s;
+    s.view.portOpen = false;
+    activeCommand(s.state, s.view);
+    QCOMPARE(s.view.messages.size(), 1);
+    QVERIFY(s.view.messages.first().startsWith("\"Active\" could not be sent"));
+    QVERIFY(!s.view.statusHistory.contains(" Active mode "));
+    QVERIFY(s.state.programMode);
+    QVERIFY(s.button(Button::Active));
+}
+
+// A read-back cut off by a lost line leaves the boxes as typed, so the write can be
+// repeated as the box advises.
+void LinkFaultsTest::cutOffReadBackKeepsWhatWasTyped() {
+    Session s;
+    s.view.texts[Field::ALsense] = "77";
+    s.view.texts[Field::GSMnum_3] = "0888123456";
+    s.writeFrames();
+    s.engine.ProcessInput("!");
+    readRequestTick(s.state, s.view);
+    for (int index = 1; index <= 4; ++index)
+        s.engine.ProcessInput(reply(s.payloadSent(index)));
+    lineLost(s.state, s.view);
+    QCOMPARE(s.view.status, QString(" Write ERROR !"));
+    QCOMPARE(s.view.texts.at(Field::ALsense), QString("77"));
+    QCOMPARE(s.view.texts.at(Field::GSMnum_3), QString("0888123456"));
 }
 
 void LinkFaultsTest::resetDuringAWriteKeepsTheControlsLocked() {
@@ -653,6 +714,10 @@ void LinkFaultsTest::valueMadeUnsendableDuringTheWrite() {
     QVERIFY(s.view.labelAlarm.at(field));
     QCOMPARE(s.view.status, QString(" Write ERROR !"));
     QCOMPARE(s.state.writeStep, qint16(0));
+    // Nothing of the stopped write is left for a later line loss to report as a read.
+    lineLost(s.state, s.view);
+    QCOMPARE(s.view.status, QString(" Write ERROR !"));
+    QCOMPARE(s.view.messages.size(), 1);
 }
 
 void LinkFaultsTest::signalFlagsAreRefused_data() {

@@ -285,7 +285,8 @@ void ReceiveEngineTest::lastAcknowledgementEndsTheWriteAndReadsBack() {
     QCOMPARE(link.view.status, QString(" Read... "));
     QCOMPARE(link.state.readStep, qint16(1));
     QVERIFY(link.view.timerEnabled.at(ModuleTimer::Timer1));
-    QCOMPARE(link.view.texts.at(Field::Obj), QString());
+    // The boxes hold what was sent until the module's values replace them.
+    QCOMPARE(link.view.texts.at(Field::Obj), QString("0001"));
     QCOMPARE(link.view.operatorCleared, 1);
 }
 
