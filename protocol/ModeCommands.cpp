@@ -14,10 +14,16 @@ void programCommand(LinkState&, TerminalView& view) {
 
 void activeCommand(LinkState& state, TerminalView& view) {
     const bool wasInProgramMode = state.programMode;
+    const bool answerMayCome = state.repliesDue > 0 || state.settling;
     state.programMode = false;
     if (writeRunning(state))
         failWrite(state, view, QStringLiteral("The write was stopped by \"Active\" before it was verified."));
     stopRead(state, view);
+    // The answer to a request of the stopped read is no sign of a module out of order.
+    if (answerMayCome) {
+        state.settling = true;
+        view.restartTimer(ModuleTimer::ReplyTimeout);
+    }
     const bool sent = view.send(frames::activeCommand());
     view.setProgress(0);
     if (!sent) {

@@ -46,6 +46,9 @@ void ReceiveEngine::processChunk(QByteArray chunk) {
         }
         // Inside the reset window nothing is assembled across chunks.
         rxBuffer_.clear();
+    } else if (state_.settling) {
+        // A stray answer to a request asked again, or of a read that was stopped.
+        return;
     } else if (!state_.programMode) {
         view_.setButtonEnabled(Button::Program, false);
         chunk.clear();
@@ -54,7 +57,6 @@ void ReceiveEngine::processChunk(QByteArray chunk) {
     }
 
     if (!state_.programMode) return;
-    if (state_.settling) return; // the answer to a repeated request, or noise
     rxBuffer_.append(chunk);
 
     // At most one leading "&" goes per chunk.

@@ -71,14 +71,15 @@ void failWrite(LinkState& state, TerminalView& view, const QString& why) {
 void replyTimedOut(LinkState& state, TerminalView& view) {
     view.setTimerEnabled(ModuleTimer::ReplyTimeout, false);
     const int index = state.readStep;
-    if (index < 1 || index > kBlockCount) return;
+    const bool reading = index >= 1 && index <= kBlockCount;
     if (state.settling) {
-        // The repeated request's answer had its time; what came of it is dropped.
+        // The stray answer had its time; what came of it is dropped.
         state.settling = false;
         state.discardReceived = true;
-        sendReadRequest(state, view, index);
+        if (reading) sendReadRequest(state, view, index);
         return;
     }
+    if (!reading) return;
     if (++state.unanswered < kMaxUnanswered) {
         // Asked again one Timer1 tick later, as after a malformed reply. What has come
         // of the reply so far stays: a late reply that ends is still taken.

@@ -94,6 +94,7 @@ private slots:
     void readAndActiveWaitForTheWrite();
     void readPressedAgainWaitsForTheLateAnswer();
     void activeOnAClosedPortSaysItWasNotSent();
+    void answerAfterActiveIsNoDeviceError();
     void cutOffReadBackKeepsWhatWasTyped();
     void resetDuringAWriteKeepsTheControlsLocked();
     void resetAfterProgramModeNeedsANewConfirmation();
@@ -540,6 +541,23 @@ void LinkFaultsTest::activeOnAClosedPortSaysItWasNotSent() {
     QVERIFY(!s.view.statusHistory.contains(" Active mode "));
     QVERIFY(s.state.programMode);
     QVERIFY(s.button(Button::Active));
+}
+
+// "Active" stops a read whose request is out; the answer that still comes is no sign
+// of a module out of order.
+void LinkFaultsTest::answerAfterActiveIsNoDeviceError() {
+    Session s;
+    s.startRead();
+    activeCommand(s.state, s.view);
+    QCOMPARE(s.view.status, QString(" Active mode "));
+    s.engine.ProcessInput(reply("\x03"
+                                "359"));
+    QCOMPARE(s.view.status, QString(" Active mode "));
+    replyTimedOut(s.state, s.view);
+    QCOMPARE(s.view.sent.size(), 2); // the read request and "Active", nothing more
+    // Bytes from a module in active mode after that are what they always were.
+    s.engine.ProcessInput("x");
+    QCOMPARE(s.view.status, QString(" Device ERROR !"));
 }
 
 // A read-back cut off by a lost line leaves the boxes as typed, so the write can be
