@@ -38,6 +38,13 @@ QString withoutFill(QString text) {
     return text;
 }
 
+QByteArray countedValue(const QByteArray& reply) {
+    const int count = reply.size() > 1 ? quint8(reply.at(1)) : 0;
+    qsizetype end = reply.indexOf(kReplyEnd, 2 + count);
+    if (end < 0) end = reply.size() - 2;
+    return reply.mid(qMax<qsizetype>(0, end - count), count);
+}
+
 QByteArray countedText(const QString& text) {
     const QByteArray bytes = textBytes(text);
     // Longer texts cannot be typed (the longest box takes 28); a read can put at most

@@ -38,6 +38,10 @@ QString withoutFill(QString text);
 
 // A counted text payload: the byte count, then the bytes.
 QByteArray countedText(const QString& text);
+// The N value bytes of a complete counted reply (leading "&" gone): the N bytes before
+// the first terminator that can follow them. Bytes after that terminator, such as the
+// start of a second answer that came in the same burst, are not part of it.
+QByteArray countedValue(const QByteArray& reply);
 
 // Total reply length of the fixed shapes (after a leading "&" is gone).
 int fixedReplyLength(Shape shape);

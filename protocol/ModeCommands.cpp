@@ -99,6 +99,8 @@ void startRead(LinkState& state, TerminalView& view, bool readBack) {
     view.setStatus(QStringLiteral(" Read... "));
     state.readStep = 1;
     if (answerMayCome) {
+        // A re-ask the replaced read had pending goes too.
+        view.setTimerEnabled(ModuleTimer::Timer1, false);
         state.settling = true;
         view.restartTimer(ModuleTimer::ReplyTimeout);
     } else {

@@ -152,7 +152,9 @@ void ReceiveEngine::runReadStep(int index) {
         return;
     }
     replyAccepted(index);
-    decode(index);
+    // A read-back only compares: the boxes keep what was sent, so after a failed write
+    // "Write par." sends the operator's values again, not the module's old ones.
+    if (!state_.verifying) decode(index);
     view_.setStatus(kProgramModeCaption);
     state_.readStep = qint16(index + 1);
     if (state_.repliesDue > 0) {
@@ -169,10 +171,7 @@ void ReceiveEngine::decode(int index) {
     switch (blk.holder) {
     case Holder::TextBox:
         if (blk.shape == Shape::CountedText) {
-            // The text is the N characters just before the terminator, so anything
-            // in front of a counted reply is skipped.
-            const int count = byteAt(rxBuffer_, 1);
-            const QString text = frames::bytesText(rxBuffer_.mid(rxBuffer_.size() - 2 - count, count));
+            const QString text = frames::bytesText(frames::countedValue(rxBuffer_));
             view_.setText(*blk.field, blk.phoneNumber ? frames::withoutFill(text) : text);
         } else {
             view_.setText(*blk.field, QString::number(byteAt(rxBuffer_, 1)));
@@ -215,6 +214,16 @@ void ReceiveEngine::runLastStep() {
     view_.setStatus(kProgramModeCaption);
     state_.readStep = 0;
     view_.setTimerEnabled(ModuleTimer::ReplyTimeout, false);
+    if (state_.verifying) {
+        // Whole: the last block is compared, Check10 keeps what was sent.
+        view_.setTimerEnabled(ModuleTimer::Timer1, false);
+        state_.written.recordReadBack(kBlockCount, readBackPayload(kBlockCount, rxBuffer_));
+        state_.unanswered = 0;
+        state_.spoilt = 0;
+        view_.setProgress(0);
+        concludeVerification(state_, view_);
+        return;
+    }
     view_.setOutputReverseChecked(false);
     view_.setOutputReverseShaded(false);
     if (!whole) {
@@ -225,14 +234,14 @@ void ReceiveEngine::runLastStep() {
         view_.setTimerEnabled(ModuleTimer::Timer1, true);
         return;
     }
-    if (state_.verifying) state_.written.recordReadBack(kBlockCount, readBackPayload(kBlockCount, rxBuffer_));
+    // A late reply: the re-ask it would have had is not sent.
+    view_.setTimerEnabled(ModuleTimer::Timer1, false);
     state_.unanswered = 0;
     state_.spoilt = 0;
     const int value = byteAt(rxBuffer_, 1);
     state_.outputReverseValue = qint16(value);
     if (value == 1) view_.setOutputReverseChecked(true);
     view_.setProgress(0);
-    if (state_.verifying) concludeVerification(state_, view_);
 }
 
 } // namespace zuvori

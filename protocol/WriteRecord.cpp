@@ -116,9 +116,7 @@ QByteArray readBackPayload(int index, const QByteArray& reply) {
     const Block& blk = block(index);
     switch (blk.shape) {
     case Shape::CountedText: {
-        // The text is the N characters just before the terminator.
-        const int count = quint8(reply.at(1));
-        QString text = frames::bytesText(reply.mid(reply.size() - 2 - count, count));
+        QString text = frames::bytesText(frames::countedValue(reply));
         if (blk.phoneNumber) text = frames::withoutFill(text);
         return frames::countedText(text);
     }

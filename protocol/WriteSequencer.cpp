@@ -80,6 +80,8 @@ QString flagsReason(const TerminalView& view) {
 void refuse(LinkState& state, TerminalView& view, std::optional<Field> field, const QString& detail) {
     if (field) view.setLabelAlarm(*field, true);
     const bool writeWasRunning = writeRunning(state);
+    // Said before the box: whatever ends while it is open says how it ended.
+    if (!writeWasRunning) view.setStatus(QStringLiteral(" Program mode "));
     view.showMessage(QStringLiteral("Error parameters!!!"), detail);
     view.setTimerEnabled(ModuleTimer::Timer3, false);
     // A write still sending frames (they go on while the box is open) ends here, part
@@ -93,8 +95,6 @@ void refuse(LinkState& state, TerminalView& view, std::optional<Field> field, co
         releaseAfterWrite(state, view);
         return;
     }
-    // A write that ended while the box was open has said how it ended.
-    if (!writeWasRunning) view.setStatus(QStringLiteral(" Program mode "));
 }
 } // namespace
 

@@ -96,6 +96,12 @@ private slots:
     void activeOnAClosedPortSaysItWasNotSent();
     void answerAfterActiveIsNoDeviceError();
     void cutOffReadBackKeepsWhatWasTyped();
+    void failedVerificationKeepsWhatWasTyped();
+    void twoAnswersInOneBurstGiveTheFirst_data();
+    void twoAnswersInOneBurstGiveTheFirst();
+    void lateLastReplyLeavesNoReAsk();
+    void readPressedWhileAReAskIsPendingCancelsIt();
+    void readFailingUnderARefusalBoxKeepsItsCaption();
     void resetDuringAWriteKeepsTheControlsLocked();
     void resetAfterProgramModeNeedsANewConfirmation();
     void refusedRestartEndsTheRunningWrite();
@@ -558,6 +564,120 @@ void LinkFaultsTest::answerAfterActiveIsNoDeviceError() {
     // Bytes from a module in active mode after that are what they always were.
     s.engine.ProcessInput("x");
     QCOMPARE(s.view.status, QString(" Device ERROR !"));
+}
+
+// The module kept its old password and test period. After the failed verification the
+// boxes still hold what the operator typed, so "Write par." sends that again, not the
+// module's old values (which the box could not show: the password is hidden).
+void LinkFaultsTest::failedVerificationKeepsWhatWasTyped() {
+    Session s;
+    s.view.texts[Field::APNps] = "NewPass1";
+    s.view.texts[Field::Test] = "5";
+    s.writeFrames();
+    s.readBack([](int k, QByteArray sent) {
+        return k == 18 ? QByteArray("\x07OldPass") : k == 4 ? QByteArray("\x03") : sent;
+    });
+    QCOMPARE(s.view.status, QString(" Write ERROR !"));
+    QCOMPARE(s.view.texts.at(Field::APNps), QString("NewPass1"));
+    QCOMPARE(s.view.texts.at(Field::Test), QString("5"));
+    s.view.sent.clear();
+    s.writeFrames();
+    QCOMPARE(s.payloadSent(18), QByteArray("\x08NewPass1"));
+    QCOMPARE(s.payloadSent(4), QByteArray("\x05"));
+}
+
+void LinkFaultsTest::twoAnswersInOneBurstGiveTheFirst_data() {
+    QTest::addColumn<bool>("readBack");
+    QTest::newRow("read") << false;
+    QTest::newRow("read-back") << true;
+}
+
+// A request asked again, and both answers come in one burst that the port cuts inside
+// the second: the text is the first answer's, not bytes counted back from the end.
+void LinkFaultsTest::twoAnswersInOneBurstGiveTheFirst() {
+    QFETCH(bool, readBack);
+    Session s;
+    s.view.texts[Field::APN] = "internet";
+    if (readBack) {
+        s.writeFrames();
+        s.engine.ProcessInput("!");
+        readRequestTick(s.state, s.view);
+        for (int index = 1; index < 16; ++index)
+            s.engine.ProcessInput(reply(s.payloadSent(index)));
+    } else {
+        s.startRead();
+        s.state.readStep = 16;
+    }
+    s.engine.ProcessInput(reply("\x08"
+                                "internet") +
+                          "R\x08"
+                          "inter");
+    QCOMPARE(s.state.readStep, qint16(17));
+    QCOMPARE(s.view.texts.at(Field::APN), QString("internet"));
+    if (readBack) {
+        for (int index = 17; index <= kBlockCount; ++index)
+            s.engine.ProcessInput(reply(s.payloadSent(index)));
+        QCOMPARE(s.view.status, QString(" Write verified "));
+    }
+}
+
+// Block 21's answer comes after its time-out but before the re-ask: the re-ask goes.
+void LinkFaultsTest::lateLastReplyLeavesNoReAsk() {
+    Session s;
+    s.startRead();
+    s.state.readStep = 21;
+    replyTimedOut(s.state, s.view);
+    QVERIFY(s.timer(ModuleTimer::Timer1));
+    s.engine.ProcessInput(reply("\x01"));
+    QCOMPARE(s.state.readStep, qint16(0));
+    QVERIFY(!s.timer(ModuleTimer::Timer1));
+}
+
+// A re-ask is pending when "Read par." is pressed: it must not go out while the new
+// read waits out the stray answer, or block 1's real reply would be dropped.
+void LinkFaultsTest::readPressedWhileAReAskIsPendingCancelsIt() {
+    Session s;
+    s.startRead();
+    replyTimedOut(s.state, s.view);
+    QVERIFY(s.timer(ModuleTimer::Timer1));
+    readCommand(s.state, s.view);
+    QVERIFY(!s.timer(ModuleTimer::Timer1));
+    QVERIFY(s.timer(ModuleTimer::ReplyTimeout));
+    replyTimedOut(s.state, s.view);
+    QCOMPARE(s.view.sent.last(), QByteArray("\xD2\x31"));
+    s.engine.ProcessInput(reply("\x03"
+                                "359"));
+    QCOMPARE(s.view.texts.at(Field::GSMnum), QString("359"));
+    QCOMPARE(s.state.readStep, qint16(2));
+}
+
+// A read fails while the box of a refused "Write par." is open; closing the box must
+// not paint " Program mode " over " Read ERROR !".
+void LinkFaultsTest::readFailingUnderARefusalBoxKeepsItsCaption() {
+    struct SlowOperator : FakeView {
+        std::function<void()> whileOpen;
+        void showMessage(const QString& text, const QString& detail) override {
+            FakeView::showMessage(text, detail);
+            if (auto during = std::exchange(whileOpen, {})) during();
+        }
+    };
+    LinkState state;
+    SlowOperator view;
+    ReceiveEngine engine(state, view);
+    engine.ProcessInput(QByteArray(1, char(0xA4)));
+    engine.ProcessInput(QByteArray(1, char(0xC2)));
+    resetWindowTick(state, view);
+    readCommand(state, view);
+    readRequestTick(state, view);
+    view.whileOpen = [&] {
+        for (int attempt = 0; attempt < kMaxUnanswered; ++attempt) {
+            replyTimedOut(state, view);
+            if (view.timerEnabled[ModuleTimer::Timer1]) readRequestTick(state, view);
+        }
+    };
+    writeCommand(state, view); // the read emptied the boxes: refused
+    QCOMPARE(view.messages.first(), QString("Error parameters!!!"));
+    QCOMPARE(view.status, QString(" Read ERROR !"));
 }
 
 // A read-back cut off by a lost line leaves the boxes as typed, so the write can be

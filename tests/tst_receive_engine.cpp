@@ -343,16 +343,18 @@ void ReceiveEngineTest::replyShapes_data() {
                                                          << QByteArray("R\x05"
                                                                        "abc#\r")
                                                          << false << Field::APNun << "";
-    QTest::newRow("two counted replies: the second's text") << 17
-                                                            << QByteArray("R\x03"
-                                                                          "abc#\rR\x03"
-                                                                          "xyz#\r")
-                                                            << true << Field::APNun << "xyz";
-    QTest::newRow("two counted replies: the first one's count") << 17
-                                                                << QByteArray("R\x02"
-                                                                              "ab#\rR\x03"
-                                                                              "xyz#\r")
-                                                                << true << Field::APNun << "yz";
+    // Two answers in one chunk (a request asked again): the first is the block's, and
+    // what follows its terminator goes.
+    QTest::newRow("two counted replies: the first's text") << 17
+                                                           << QByteArray("R\x03"
+                                                                         "abc#\rR\x03"
+                                                                         "xyz#\r")
+                                                           << true << Field::APNun << "abc";
+    QTest::newRow("two counted replies of other lengths") << 17
+                                                          << QByteArray("R\x02"
+                                                                        "ab#\rR\x03"
+                                                                        "xyz#\r")
+                                                          << true << Field::APNun << "ab";
     QTest::newRow("empty text") << 18 << QByteArray("R\x00#\r", 4) << true << Field::APNps << "";
     QTest::newRow("bytes 128-255 as characters") << 16 << bytes({'R', 3, 0xE9, 0xFF, 0x80, '#', '\r'}) << true
                                                  << Field::APN << QString::fromLatin1("\xE9\xFF\x80");
