@@ -78,7 +78,7 @@ void clearCommand(TerminalView& view) {
 
 namespace {
 // Starts a read from block 1; the window is emptied first unless the read is a write's
-// read-back, whose boxes hold what was sent until the module's values replace them. A
+// read-back, which only compares and leaves the boxes holding what was sent. A
 // reply to the read this one replaces may still be on its way and would pass for block
 // 1's: then the first request waits one reply time-out, dropping what comes.
 void startRead(LinkState& state, TerminalView& view, bool readBack) {

@@ -35,8 +35,8 @@ void clearCommand(TerminalView& view);
 void readCommand(LinkState& state, TerminalView& view);
 
 // The read that follows a write's last acknowledgement: "Read par." whose replies are
-// also compared with what the write sent. The boxes keep what was sent until the
-// module's values replace them, so a cut-off read-back loses nothing typed.
+// compared with what the write sent. The boxes keep what was sent, so a write that
+// failed verification can be sent again as typed.
 void readBackCommand(LinkState& state, TerminalView& view);
 
 } // namespace zuvori
