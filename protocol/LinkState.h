@@ -26,6 +26,7 @@ struct LinkState {
     // answer, when it comes, must not pass for the next block's. The next request waits
     // one reply time-out, and whatever arrives meanwhile is dropped.
     bool settling = false;
+    int settleWaits = 0; // reply time-outs waited while settling
     // What the receive engine holds of earlier replies goes before it takes the next
     // bytes: a read or write starts afresh, or the line was lost. A leftover byte would
     // otherwise stand in front of every reply and acknowledgement that follows.

@@ -22,6 +22,7 @@ void activeCommand(LinkState& state, TerminalView& view) {
     // The answer to a request of the stopped read is no sign of a module out of order.
     if (answerMayCome) {
         state.settling = true;
+        state.settleWaits = 0;
         view.restartTimer(ModuleTimer::ReplyTimeout);
     }
     const bool sent = view.send(frames::activeCommand());
@@ -102,6 +103,7 @@ void startRead(LinkState& state, TerminalView& view, bool readBack) {
         // A re-ask the replaced read had pending goes too.
         view.setTimerEnabled(ModuleTimer::Timer1, false);
         state.settling = true;
+        state.settleWaits = 0;
         view.restartTimer(ModuleTimer::ReplyTimeout);
     } else {
         view.setTimerEnabled(ModuleTimer::Timer1, true);

@@ -47,7 +47,15 @@ void ReceiveEngine::processChunk(QByteArray chunk) {
         // Inside the reset window nothing is assembled across chunks.
         rxBuffer_.clear();
     } else if (state_.settling) {
-        // A stray answer to a request asked again, or of a read that was stopped.
+        // A stray answer to a request asked again, or of a read that was stopped: once
+        // it has ended, the read goes on at once.
+        rxBuffer_.append(chunk);
+        if (rxBuffer_.contains(frames::kReplyEnd)) {
+            rxBuffer_.clear();
+            endSettling(state_, view_);
+        } else if (rxBuffer_.size() > kBufferBound) {
+            rxBuffer_.clear();
+        }
         return;
     } else if (!state_.programMode) {
         view_.setButtonEnabled(Button::Program, false);
@@ -58,6 +66,12 @@ void ReceiveEngine::processChunk(QByteArray chunk) {
 
     if (!state_.programMode) return;
     rxBuffer_.append(chunk);
+
+    // The write ended on the first acknowledgement after its last frame; a slow module's
+    // later ones arrive during the read-back, in front of its first replies.
+    if (state_.verifying)
+        while (rxBuffer_.startsWith(frames::kWriteAck))
+            rxBuffer_.remove(0, 1);
 
     // At most one leading "&" goes per chunk.
     if (rxBuffer_.startsWith(frames::kLeadingMark)) rxBuffer_.remove(0, 1);
@@ -115,6 +129,7 @@ void ReceiveEngine::endWrite() {
 void ReceiveEngine::askAgain() {
     rxBuffer_.clear();
     view_.setTimerEnabled(ModuleTimer::ReplyTimeout, false);
+    state_.unanswered = 0; // a spoilt answer is an answer; spoilt ones have their own limit
     if (++state_.spoilt >= kMaxSpoilt) {
         failRead(
             state_, view_,
@@ -152,14 +167,17 @@ void ReceiveEngine::runReadStep(int index) {
         return;
     }
     replyAccepted(index);
-    // A read-back only compares: the boxes keep what was sent, so after a failed write
-    // "Write par." sends the operator's values again, not the module's old ones.
-    if (!state_.verifying) decode(index);
+    // A block the module holds as sent is shown as it holds it (a rounded number, a box
+    // edited after its frame left). One that differs keeps what was typed, so after a
+    // failed write "Write par." sends the operator's values again, not the module's old
+    // ones.
+    if (!state_.verifying || state_.written.matches(index)) decode(index);
     view_.setStatus(kProgramModeCaption);
     state_.readStep = qint16(index + 1);
     if (state_.repliesDue > 0) {
         state_.repliesDue = 0;
         state_.settling = true;
+        state_.settleWaits = 0;
         view_.restartTimer(ModuleTimer::ReplyTimeout);
         return;
     }
@@ -215,11 +233,12 @@ void ReceiveEngine::runLastStep() {
     state_.readStep = 0;
     view_.setTimerEnabled(ModuleTimer::ReplyTimeout, false);
     if (state_.verifying) {
-        // Whole: the last block is compared, Check10 keeps what was sent.
+        // Whole: the last block is compared; Check10 keeps what was sent if it differs.
         view_.setTimerEnabled(ModuleTimer::Timer1, false);
         state_.written.recordReadBack(kBlockCount, readBackPayload(kBlockCount, rxBuffer_));
         state_.unanswered = 0;
         state_.spoilt = 0;
+        if (state_.written.matches(kBlockCount)) showOutputReverse();
         view_.setProgress(0);
         concludeVerification(state_, view_);
         return;
@@ -242,6 +261,13 @@ void ReceiveEngine::runLastStep() {
     state_.outputReverseValue = qint16(value);
     if (value == 1) view_.setOutputReverseChecked(true);
     view_.setProgress(0);
+}
+
+void ReceiveEngine::showOutputReverse() {
+    view_.setOutputReverseShaded(false);
+    const int value = byteAt(rxBuffer_, 1);
+    state_.outputReverseValue = qint16(value);
+    view_.setOutputReverseChecked(value == 1);
 }
 
 } // namespace zuvori

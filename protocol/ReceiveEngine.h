@@ -33,6 +33,7 @@ private:
     void runLastStep();
     void decode(int index);
     void askAgain();
+    void showOutputReverse();
     void replyAccepted(int index);
 
     LinkState& state_;

@@ -73,10 +73,11 @@ void replyTimedOut(LinkState& state, TerminalView& view) {
     const int index = state.readStep;
     const bool reading = index >= 1 && index <= kBlockCount;
     if (state.settling) {
-        // The stray answer had its time; what came of it is dropped.
-        state.settling = false;
-        state.discardReceived = true;
-        if (reading) sendReadRequest(state, view, index);
+        if (++state.settleWaits < kSettleWaits) {
+            view.restartTimer(ModuleTimer::ReplyTimeout);
+            return;
+        }
+        endSettling(state, view);
         return;
     }
     if (!reading) return;
@@ -90,6 +91,15 @@ void replyTimedOut(LinkState& state, TerminalView& view) {
              QStringLiteral("The module did not answer block %1.\n\nCheck that the cable is in and that the "
                             "module is in program mode (reset it and press Program), then try again.")
                  .arg(index));
+}
+
+void endSettling(LinkState& state, TerminalView& view) {
+    state.settling = false;
+    state.settleWaits = 0;
+    view.setTimerEnabled(ModuleTimer::ReplyTimeout, false);
+    state.discardReceived = true;
+    const int index = state.readStep;
+    if (index >= 1 && index <= kBlockCount) sendReadRequest(state, view, index);
 }
 
 void ackTimedOut(LinkState& state, TerminalView& view) {

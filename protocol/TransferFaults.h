@@ -29,12 +29,17 @@ void failRead(LinkState& state, TerminalView& view, const QString& why = QString
 // Ends a write (or its read-back) with " Write ERROR !" and a box saying why.
 void failWrite(LinkState& state, TerminalView& view, const QString& why);
 
+// Reply time-outs a stray answer is waited for before the read goes on without it.
+inline constexpr int kSettleWaits = 2;
 // ReplyTimeout: the outstanding request is asked again, or the read gives up.
 void replyTimedOut(LinkState& state, TerminalView& view);
 
 // AckTimeout: the module never confirmed the write's last frame.
 void ackTimedOut(LinkState& state, TerminalView& view);
 
+// The stray answer that was waited out has come, or had its time: the read, if one
+// runs, goes on with its request.
+void endSettling(LinkState& state, TerminalView& view);
 // The port was lost, closed, or closed and reopened after a line error: frames still
 // queued are gone, so whatever ran over the line is broken.
 void lineLost(LinkState& state, TerminalView& view);

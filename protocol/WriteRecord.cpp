@@ -93,6 +93,10 @@ void WriteRecord::recordSent(int index, const QByteArray& payload) {
     if (index >= 1 && index <= kBlockCount) sent_[index] = payload;
 }
 
+bool WriteRecord::matches(int index) const {
+    return index >= 1 && index <= kBlockCount && sent_[index] && readBack_[index] == sent_[index];
+}
+
 void WriteRecord::recordReadBack(int index, const QByteArray& payload) {
     if (index >= 1 && index <= kBlockCount) readBack_[index] = payload;
 }

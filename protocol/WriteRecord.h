@@ -27,6 +27,9 @@ public:
     // `payload` is the reply's value in the form of a write payload (see readBackPayload).
     void recordReadBack(int index, const QByteArray& payload);
 
+    // The block read back equals what was sent.
+    bool matches(int index) const;
+
     QList<WriteDifference> differences() const;
 
 private:

@@ -102,6 +102,11 @@ private slots:
     void lateLastReplyLeavesNoReAsk();
     void readPressedWhileAReAskIsPendingCancelsIt();
     void readFailingUnderARefusalBoxKeepsItsCaption();
+    void verifiedBoxesShowWhatTheModuleHolds_data();
+    void verifiedBoxesShowWhatTheModuleHolds();
+    void verifiedWriteClearsTheUnreadShading();
+    void lateAcknowledgementsDoNotSpoilTheReadBack();
+    void spoiltAnswerIsStillAnAnswer();
     void resetDuringAWriteKeepsTheControlsLocked();
     void resetAfterProgramModeNeedsANewConfirmation();
     void refusedRestartEndsTheRunningWrite();
@@ -277,14 +282,14 @@ void LinkFaultsTest::answerToARepeatedRequestIsNotTakenForTheNextBlock() {
                                 "359")); // the late answer to the first
     QCOMPARE(s.view.texts.at(Field::GSMnum), QString("359"));
     QCOMPARE(s.state.readStep, qint16(2));
-    QCOMPARE(s.view.sent.size(), 2); // block 2 waits for the second answer's time
+    QCOMPARE(s.view.sent.size(), 2); // block 2 waits for the second answer
+    replyTimedOut(s.state, s.view);  // a slow module: it may take one more time-out
+    QCOMPARE(s.view.sent.size(), 2);
     s.engine.ProcessInput(reply("\x03"
                                 "359")); // the answer to the repeated request
     QCOMPARE(s.view.texts.at(Field::GSMnum_text), QString());
     QCOMPARE(s.state.readStep, qint16(2));
-    QVERIFY(s.timer(ModuleTimer::ReplyTimeout));
-    replyTimedOut(s.state, s.view);
-    QCOMPARE(s.view.sent.last(), QByteArray("\xD2\x32"));
+    QCOMPARE(s.view.sent.last(), QByteArray("\xD2\x32")); // asked as soon as it came
     s.engine.ProcessInput(reply("\x04"
                                 "0888"));
     QCOMPARE(s.view.texts.at(Field::GSMnum_text), QString("0888"));
@@ -528,7 +533,6 @@ void LinkFaultsTest::readPressedAgainWaitsForTheLateAnswer() {
     s.engine.ProcessInput(reply("\x0a"
                                 "0888123456")); // block 2's late answer
     QCOMPARE(s.view.texts.at(Field::GSMnum), QString());
-    replyTimedOut(s.state, s.view);
     QCOMPARE(s.view.sent.last(), QByteArray("\xD2\x31"));
     s.engine.ProcessInput(reply("\x03"
                                 "359"));
@@ -643,7 +647,10 @@ void LinkFaultsTest::readPressedWhileAReAskIsPendingCancelsIt() {
     readCommand(s.state, s.view);
     QVERIFY(!s.timer(ModuleTimer::Timer1));
     QVERIFY(s.timer(ModuleTimer::ReplyTimeout));
-    replyTimedOut(s.state, s.view);
+    const qsizetype sentBefore = s.view.sent.size();
+    for (int wait = 0; wait < kSettleWaits; ++wait) // no stray answer comes
+        replyTimedOut(s.state, s.view);
+    QCOMPARE(s.view.sent.size(), sentBefore + 1);
     QCOMPARE(s.view.sent.last(), QByteArray("\xD2\x31"));
     s.engine.ProcessInput(reply("\x03"
                                 "359"));
@@ -678,6 +685,80 @@ void LinkFaultsTest::readFailingUnderARefusalBoxKeepsItsCaption() {
     writeCommand(state, view); // the read emptied the boxes: refused
     QCOMPARE(view.messages.first(), QString("Error parameters!!!"));
     QCOMPARE(view.status, QString(" Read ERROR !"));
+}
+
+void LinkFaultsTest::verifiedBoxesShowWhatTheModuleHolds_data() {
+    QTest::addColumn<Field>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("editedAfterItsFrame"); // empty: not edited
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a half rounded to even") << Field::Test << "2.5"
+                                            << ""
+                                            << "2";
+    QTest::newRow("an exponent") << Field::ALsense << "1e2"
+                                 << ""
+                                 << "100";
+    QTest::newRow("a phone number edited too late") << Field::GSMnum << "359111"
+                                                    << "359222"
+                                                    << "359111";
+}
+
+// After " Write verified " the boxes show what the module holds, not what was typed
+// after the block had gone out or how a number was written.
+void LinkFaultsTest::verifiedBoxesShowWhatTheModuleHolds() {
+    QFETCH(Field, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, editedAfterItsFrame);
+    QFETCH(QString, shown);
+    Session s;
+    s.view.texts[field] = typed;
+    writeCommand(s.state, s.view);
+    for (int i = 0; i < kBlockCount; ++i) {
+        s.sequencer.tick();
+        if (i == 13 && !editedAfterItsFrame.isEmpty()) s.view.texts[field] = editedAfterItsFrame;
+    }
+    s.readBack();
+    QCOMPARE(s.view.status, QString(" Write verified "));
+    QCOMPARE(s.view.texts.at(field), shown);
+}
+
+void LinkFaultsTest::verifiedWriteClearsTheUnreadShading() {
+    Session s;
+    s.view.check10Shaded = true; // a read before could not read the last block
+    s.writeFrames();
+    s.readBack();
+    QCOMPARE(s.view.status, QString(" Write verified "));
+    QVERIFY(!s.view.check10Shaded);
+}
+
+// A slow module: the write ended on an acknowledgement of an earlier frame, and the
+// last one arrives in front of the first read-back reply.
+void LinkFaultsTest::lateAcknowledgementsDoNotSpoilTheReadBack() {
+    Session s;
+    s.writeFrames();
+    s.engine.ProcessInput("!");
+    readRequestTick(s.state, s.view);
+    s.engine.ProcessInput("!" + reply(s.payloadSent(1)));
+    QCOMPARE(s.state.readStep, qint16(2));
+    QCOMPARE(s.state.spoilt, 0);
+}
+
+// Time-outs count only requests nobody answered: a spoilt answer in between means the
+// module is there.
+void LinkFaultsTest::spoiltAnswerIsStillAnAnswer() {
+    Session s;
+    s.startRead();
+    for (int attempt = 1; attempt < kMaxUnanswered; ++attempt) {
+        replyTimedOut(s.state, s.view);
+        readRequestTick(s.state, s.view);
+    }
+    s.engine.ProcessInput(reply("\x05"
+                                "35")); // spoilt
+    readRequestTick(s.state, s.view);
+    replyTimedOut(s.state, s.view);
+    QVERIFY(s.view.messages.isEmpty());
+    QVERIFY(s.timer(ModuleTimer::Timer1));
+    QCOMPARE(s.state.readStep, qint16(1));
 }
 
 // A read-back cut off by a lost line leaves the boxes as typed, so the write can be
