@@ -22,9 +22,10 @@ struct LinkState {
     int unanswered = 0; // reply time-outs of the outstanding read request
     int spoilt = 0;     // spoilt replies to the outstanding read request
     int repliesDue = 0; // requests for readStep's block not yet answered
-    // A reply was taken while a repeated request for the same block was still out: its
-    // answer, when it comes, must not pass for the next block's. The next request waits
-    // one reply time-out, and whatever arrives meanwhile is dropped.
+    // An answer is still due that no request of the running read is waiting for: a
+    // repeated request's, after the first answer was taken, or one of a read that was
+    // replaced or stopped. It must not pass for the next block's reply, so the next
+    // request waits until it has come (and is dropped) or for kSettleWaits time-outs.
     bool settling = false;
     int settleWaits = 0; // reply time-outs waited while settling
     // What the receive engine holds of earlier replies goes before it takes the next

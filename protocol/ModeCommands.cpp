@@ -79,9 +79,9 @@ void clearCommand(TerminalView& view) {
 
 namespace {
 // Starts a read from block 1; the window is emptied first unless the read is a write's
-// read-back, which only compares and leaves the boxes holding what was sent. A
-// reply to the read this one replaces may still be on its way and would pass for block
-// 1's: then the first request waits one reply time-out, dropping what comes.
+// read-back, whose differing blocks keep what was typed. A reply to the read this one
+// replaces may still be on its way and would pass for block 1's: then the first request
+// waits for it (see kSettleWaits), dropping it.
 void startRead(LinkState& state, TerminalView& view, bool readBack) {
     const bool answerMayCome = state.repliesDue > 0 || state.settling;
     for (const FieldInfo& info : allFields())

@@ -31,12 +31,12 @@ void resetWindowTick(LinkState& state, TerminalView& view);
 void clearCommand(TerminalView& view);
 
 // "Read par.": clears the window and arms Timer1, whose tick asks for block 1 (or, when
-// an answer to the read it replaces may still come, waits one reply time-out first).
+// an answer to the read it replaces may still come, waits for it first).
 void readCommand(LinkState& state, TerminalView& view);
 
 // The read that follows a write's last acknowledgement: "Read par." whose replies are
-// compared with what the write sent. The boxes keep what was sent, so a write that
-// failed verification can be sent again as typed.
+// compared with what the write sent. A block that differs is not shown: its box keeps
+// what was typed, so a write that failed verification can be sent again as it stands.
 void readBackCommand(LinkState& state, TerminalView& view);
 
 } // namespace zuvori
