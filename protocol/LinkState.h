@@ -35,6 +35,15 @@ struct LinkState {
     bool controlsUnlocked = false; // program mode confirmed and not locked again since
     bool verifying = false;        // the read running is a write's read-back
     WriteRecord written;
+
+    // Forgets the outstanding read request and all that was counted about it.
+    void forgetReadRequest() {
+        unanswered = 0;
+        spoilt = 0;
+        repliesDue = 0;
+        settling = false;
+        settleWaits = 0;
+    }
 };
 
 } // namespace zuvori

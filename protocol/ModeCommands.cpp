@@ -91,10 +91,7 @@ void startRead(LinkState& state, TerminalView& view, bool readBack) {
     else
         clearCommand(view);
     state.readDelay = false;
-    state.unanswered = 0;
-    state.spoilt = 0;
-    state.repliesDue = 0;
-    state.settling = false;
+    state.forgetReadRequest();
     state.verifying = readBack;
     state.discardReceived = true;
     view.setStatus(QStringLiteral(" Read... "));

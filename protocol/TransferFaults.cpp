@@ -32,10 +32,7 @@ void stopRead(LinkState& state, TerminalView& view) {
     view.setTimerEnabled(ModuleTimer::ReplyTimeout, false);
     state.readStep = 0;
     state.readDelay = false;
-    state.unanswered = 0;
-    state.spoilt = 0;
-    state.repliesDue = 0;
-    state.settling = false;
+    state.forgetReadRequest();
     state.verifying = false;
     view.setProgress(0);
 }
@@ -57,10 +54,7 @@ void failWrite(LinkState& state, TerminalView& view, const QString& why) {
     state.writeStep = 0;
     state.readStep = 0;
     state.readDelay = false;
-    state.unanswered = 0;
-    state.spoilt = 0;
-    state.repliesDue = 0;
-    state.settling = false;
+    state.forgetReadRequest();
     state.verifying = false;
     view.setProgress(0);
     view.setStatus(kWriteError);

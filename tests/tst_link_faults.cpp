@@ -20,6 +20,16 @@ QByteArray reply(const QByteArray& value) {
     return "R" + value + "#\r";
 }
 
+// An operator who leaves the first box open while `whileOpen` runs: ticks and bytes go
+// on arriving under a modal box.
+struct SlowOperator : FakeView {
+    std::function<void()> whileOpen;
+    void showMessage(const QString& text, const QString& detail) override {
+        FakeView::showMessage(text, detail);
+        if (auto during = std::exchange(whileOpen, {})) during();
+    }
+};
+
 // A window in program mode with the whole link machinery, driven as the timers and the
 // module would drive it.
 struct Session {
@@ -661,13 +671,6 @@ void LinkFaultsTest::readPressedWhileAReAskIsPendingCancelsIt() {
 // A read fails while the box of a refused "Write par." is open; closing the box must
 // not paint " Program mode " over " Read ERROR !".
 void LinkFaultsTest::readFailingUnderARefusalBoxKeepsItsCaption() {
-    struct SlowOperator : FakeView {
-        std::function<void()> whileOpen;
-        void showMessage(const QString& text, const QString& detail) override {
-            FakeView::showMessage(text, detail);
-            if (auto during = std::exchange(whileOpen, {})) during();
-        }
-    };
     LinkState state;
     SlowOperator view;
     ReceiveEngine engine(state, view);
@@ -833,13 +836,6 @@ void LinkFaultsTest::refusedRestartEndsTheRunningWrite() {
 // The box of a refused "Write par." stays open while the running write goes on and ends
 // by itself; closing the box must not paint " Program mode " over how it ended.
 void LinkFaultsTest::writeEndingUnderTheBoxKeepsItsCaption() {
-    struct SlowOperator : FakeView {
-        std::function<void()> whileOpen;
-        void showMessage(const QString& text, const QString& detail) override {
-            FakeView::showMessage(text, detail);
-            if (auto during = std::exchange(whileOpen, {})) during();
-        }
-    };
     LinkState state;
     SlowOperator view;
     ReceiveEngine engine(state, view);
