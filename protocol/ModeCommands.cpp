@@ -20,11 +20,7 @@ void activeCommand(LinkState& state, TerminalView& view) {
         failWrite(state, view, QStringLiteral("The write was stopped by \"Active\" before it was verified."));
     stopRead(state, view);
     // The answer to a request of the stopped read is no sign of a module out of order.
-    if (answerMayCome) {
-        state.settling = true;
-        state.settleWaits = 0;
-        view.restartTimer(ModuleTimer::ReplyTimeout);
-    }
+    if (answerMayCome) startSettling(state, view);
     const bool sent = view.send(frames::activeCommand());
     view.setProgress(0);
     if (!sent) {
@@ -99,9 +95,7 @@ void startRead(LinkState& state, TerminalView& view, bool readBack) {
     if (answerMayCome) {
         // A re-ask the replaced read had pending goes too.
         view.setTimerEnabled(ModuleTimer::Timer1, false);
-        state.settling = true;
-        state.settleWaits = 0;
-        view.restartTimer(ModuleTimer::ReplyTimeout);
+        startSettling(state, view);
     } else {
         view.setTimerEnabled(ModuleTimer::Timer1, true);
     }

@@ -176,9 +176,7 @@ void ReceiveEngine::runReadStep(int index) {
     state_.readStep = qint16(index + 1);
     if (state_.repliesDue > 0) {
         state_.repliesDue = 0;
-        state_.settling = true;
-        state_.settleWaits = 0;
-        view_.restartTimer(ModuleTimer::ReplyTimeout);
+        startSettling(state_, view_);
         return;
     }
     sendReadRequest(state_, view_, index + 1);
@@ -232,35 +230,20 @@ void ReceiveEngine::runLastStep() {
     view_.setStatus(kProgramModeCaption);
     state_.readStep = 0;
     view_.setTimerEnabled(ModuleTimer::ReplyTimeout, false);
-    if (state_.verifying) {
-        // Whole: the last block is compared; Check10 keeps what was sent if it differs.
-        view_.setTimerEnabled(ModuleTimer::Timer1, false);
-        state_.written.recordReadBack(kBlockCount, readBackPayload(kBlockCount, rxBuffer_));
-        state_.unanswered = 0;
-        state_.spoilt = 0;
-        if (state_.written.matches(kBlockCount)) showOutputReverse();
-        view_.setProgress(0);
-        concludeVerification(state_, view_);
-        return;
-    }
-    view_.setOutputReverseChecked(false);
-    view_.setOutputReverseShaded(false);
     if (!whole) {
         // readStep is already 0: the repeated request is for index 0, whose answer
         // ends the read with Check10 unticked and shaded.
         rxBuffer_.clear();
+        view_.setOutputReverseChecked(false);
         view_.setOutputReverseShaded(true);
         view_.setTimerEnabled(ModuleTimer::Timer1, true);
         return;
     }
-    // A late reply: the re-ask it would have had is not sent.
-    view_.setTimerEnabled(ModuleTimer::Timer1, false);
-    state_.unanswered = 0;
-    state_.spoilt = 0;
-    const int value = byteAt(rxBuffer_, 1);
-    state_.outputReverseValue = qint16(value);
-    if (value == 1) view_.setOutputReverseChecked(true);
+    replyAccepted(kBlockCount);
+    // In a read-back Check10 keeps what was sent if the module holds otherwise.
+    if (!state_.verifying || state_.written.matches(kBlockCount)) showOutputReverse();
     view_.setProgress(0);
+    if (state_.verifying) concludeVerification(state_, view_);
 }
 
 void ReceiveEngine::showOutputReverse() {

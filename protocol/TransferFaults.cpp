@@ -87,6 +87,12 @@ void replyTimedOut(LinkState& state, TerminalView& view) {
                  .arg(index));
 }
 
+void startSettling(LinkState& state, TerminalView& view) {
+    state.settling = true;
+    state.settleWaits = 0;
+    view.restartTimer(ModuleTimer::ReplyTimeout);
+}
+
 void endSettling(LinkState& state, TerminalView& view) {
     state.settling = false;
     state.settleWaits = 0;

@@ -37,6 +37,9 @@ void replyTimedOut(LinkState& state, TerminalView& view);
 // AckTimeout: the module never confirmed the write's last frame.
 void ackTimedOut(LinkState& state, TerminalView& view);
 
+// An answer is due that no request of the running read waits for: the next request
+// waits for it (dropping it) or for kSettleWaits reply time-outs.
+void startSettling(LinkState& state, TerminalView& view);
 // The stray answer that was waited out has come, or had its time: the read, if one
 // runs, goes on with its request.
 void endSettling(LinkState& state, TerminalView& view);

@@ -69,9 +69,12 @@ QByteArray SerialPort::readAll() {
     return isOpen() ? port_.readAll() : QByteArray();
 }
 
-bool SerialPort::isLineError(QSerialPort::SerialPortError error) {
-    // NoError comes with every open, and a pseudo-terminal answers modem-line requests
-    // with UnsupportedOperationError: neither says anything about the line.
+namespace {
+// Which platform reports are line errors: read, write, resource (the device went away)
+// and unknown errors. Open failures belong to open(). NoError comes with every open, and
+// a pseudo-terminal answers modem-line requests with UnsupportedOperationError: neither
+// says anything about the line.
+bool isLineError(QSerialPort::SerialPortError error) {
     switch (error) {
     case QSerialPort::ReadError:
     case QSerialPort::WriteError:
@@ -82,6 +85,7 @@ bool SerialPort::isLineError(QSerialPort::SerialPortError error) {
         return false;
     }
 }
+} // namespace
 
 void SerialPort::platformReported(QSerialPort::SerialPortError error) {
     if (!isLineError(error) || errorPending_ || opening_ || !lineUp_) return;

@@ -44,10 +44,6 @@ public:
     // that was never opened or that the operator closed.
     void recoverFromLineError();
 
-    // Which platform reports are line errors: read, write, resource (the device went
-    // away) and unknown errors. Open failures belong to open().
-    static bool isLineError(QSerialPort::SerialPortError error);
-
 signals:
     void received(const QByteArray& bytes);
     // A line error closed and reopened the port: whatever was queued in either
