@@ -8,11 +8,15 @@
 //   soak [--reads N] [--writes N] [--lose-writes PERCENT] [--resets PERCENT] [--seed N]
 #include "support/ModalBoxes.h"
 #include "support/ModuleBench.h"
+#include "ui/TypedLengthLimit.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <cstdio>
@@ -58,20 +62,19 @@ QStringList mismatches(ModuleBench& bench, const std::map<int, QByteArray>& stor
     expect(Field::APN, QString::fromLatin1(stored.at(16)));
     expect(Field::APNun, QString::fromLatin1(stored.at(17)));
     expect(Field::APNps, QString::fromLatin1(stored.at(18)));
+    const ParameterValues shown = bench.window.shownValues();
     for (int bit = 0; bit < 8; ++bit) {
-        if (bench.window.isChecked(CheckArray::Check9, bit) != bool(quint8(stored.at(5).at(0)) & (1 << bit)))
+        if (bool(shown.flags9 & (1 << bit)) != bool(quint8(stored.at(5).at(0)) & (1 << bit)))
             wrong << QStringLiteral("Check9_%1").arg(bit);
-        if (bench.window.isChecked(CheckArray::Check8, bit) != bool(quint8(stored.at(5).at(1)) & (1 << bit)))
+        if (bool(shown.flags8 & (1 << bit)) != bool(quint8(stored.at(5).at(1)) & (1 << bit)))
             wrong << QStringLiteral("Check8_%1").arg(bit);
     }
     const int ring = quint8(stored.at(20).at(0));
-    if ((ring == 1 && !bench.window.isRingOptionSelected(0)) ||
-        (ring == 0 && !bench.window.isRingOptionSelected(1)))
-        wrong << "Option1";
+    if ((ring == 1 || ring == 0) && shown.ringMode != ring) wrong << "Option1";
     // A short last reply leaves Check10 unticked and shaded: the one value a read may leave unread.
     const bool reverse = quint8(stored.at(21).at(0)) == 1;
     const bool shaded = bench.control<QCheckBox>("Check10")->backgroundRole() == QPalette::Dark;
-    if (bench.window.isOutputReverseChecked() != reverse && !shaded) wrong << "Check10";
+    if (shown.outputReverse != reverse && !shaded) wrong << "Check10";
     return wrong;
 }
 
@@ -102,7 +105,9 @@ QString letters(QRandomGenerator& random, int maxLength) {
 // the module must then hold, built here from the values, not by the tool.
 std::map<int, QByteArray> editEverything(ModuleBench& bench, QRandomGenerator& random) {
     std::map<int, QByteArray> expected;
-    const auto put = [&](Field field, const QString& text) { bench.window.setText(field, text); };
+    const auto put = [&](Field field, const QString& text) {
+        TypedLengthLimit::setWholeText(bench.field(field), text);
+    };
     const Field phones[] = {Field::GSMnum, Field::GSMnum_text, Field::GSMnum_3, Field::GSMnum_4};
     const int phoneBlocks[] = {1, 2, 13, 14};
     for (int i = 0; i < 4; ++i) {
@@ -144,16 +149,18 @@ std::map<int, QByteArray> editEverything(ModuleBench& bench, QRandomGenerator& r
     if (!notControl(nine)) nine ^= 1;
     if (!notControl(eight)) eight ^= 1;
     for (int bit = 0; bit < 8; ++bit) {
-        bench.window.setChecked(CheckArray::Check9, bit, nine & (1 << bit));
-        bench.window.setChecked(CheckArray::Check8, bit, eight & (1 << bit));
+        bench.control<QCheckBox>(qPrintable(QStringLiteral("Check9_%1").arg(bit)))
+            ->setChecked(nine & (1 << bit));
+        bench.control<QCheckBox>(qPrintable(QStringLiteral("Check8_%1").arg(bit)))
+            ->setChecked(eight & (1 << bit));
     }
     const char masks[2] = {char(nine), char(eight)};
     expected[5] = QByteArray(masks, 2);
     const int ring = random.bounded(2);
-    bench.window.selectRingOption(ring == 1 ? 0 : 1);
+    bench.control<QRadioButton>(ring == 1 ? "Option1_0" : "Option1_1")->setChecked(true);
     expected[20] = QByteArray(1, char(ring));
     const bool reverse = random.bounded(2);
-    bench.window.setOutputReverseChecked(reverse);
+    bench.control<QCheckBox>("Check10")->setChecked(reverse);
     expected[21] = QByteArray(1, char(reverse));
     return expected;
 }

@@ -6,18 +6,17 @@
 
 namespace zuvori {
 
-// The link state the window keeps between handlers.
+// What the session keeps between inputs about the link and the transfer running on it.
 struct LinkState {
-    bool resetSeen = false; // a reset notice came less than one Timer2 tick ago
+    bool resetSeen = false; // a reset notice came less than one ResetWindow tick ago
     // The module confirmed program mode since the last reset notice. A module that was
     // in program mode before a notice may have been reset out of it.
     bool confirmedInWindow = false;
     bool programMode = false; // the module has confirmed program mode
-    bool readDelay = false;   // the next Timer1 tick only shows " Read... "
+    bool activeSent = false;  // "Active" went out since program mode was last confirmed
+    bool readDelay = false;   // the next ReadRequest tick only shows " Read... "
     qint16 readStep = 0;      // block whose read request is outstanding, 1..21; 0 = none
     qint16 writeStep = 0;     // 1..21 = block the next write tick sends; 22 = last ack awaited
-    qint16 ringModeValue = 0;
-    qint16 outputReverseValue = 0;
 
     int unanswered = 0; // reply time-outs of the outstanding read request
     int spoilt = 0;     // spoilt replies to the outstanding read request
@@ -28,7 +27,7 @@ struct LinkState {
     // request waits until it has come (and is dropped) or for kSettleWaits time-outs.
     bool settling = false;
     int settleWaits = 0; // reply time-outs waited while settling
-    // What the receive engine holds of earlier replies goes before it takes the next
+    // What the receive path holds of earlier replies goes before it takes the next
     // bytes: a read or write starts afresh, or the line was lost. A leftover byte would
     // otherwise stand in front of every reply and acknowledgement that follows.
     bool discardReceived = false;

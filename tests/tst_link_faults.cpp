@@ -1,17 +1,14 @@
 #include "model/ParameterCatalogue.h"
-#include "protocol/ModeCommands.h"
-#include "protocol/ProgramControls.h"
-#include "protocol/ReceiveEngine.h"
-#include "protocol/TransferFaults.h"
-#include "protocol/WriteSequencer.h"
-#include "support/FakeView.h"
+
+#include "support/SessionProbe.h"
 
 #include <QTest>
 #include <functional>
 #include <utility>
 
 using namespace zuvori;
-using zuvori::test::FakeView;
+using zuvori::test::Button;
+using zuvori::test::SessionProbe;
 
 Q_DECLARE_METATYPE(zuvori::Field)
 
@@ -20,62 +17,27 @@ QByteArray reply(const QByteArray& value) {
     return "R" + value + "#\r";
 }
 
-// An operator who leaves the first box open while `whileOpen` runs: ticks and bytes go
-// on arriving under a modal box.
-struct SlowOperator : FakeView {
-    std::function<void()> whileOpen;
-    void showMessage(const QString& text, const QString& detail) override {
-        FakeView::showMessage(text, detail);
-        if (auto during = std::exchange(whileOpen, {})) during();
-    }
-};
-
 // A window in program mode with the whole link machinery, driven as the timers and the
 // module would drive it.
-struct Session {
-    LinkState state;
-    FakeView view;
-    ReceiveEngine engine{state, view};
-    WriteSequencer sequencer{state, view};
+struct Session : SessionProbe {
+    Session() { enterProgramMode(); }
 
-    Session() {
-        engine.ProcessInput(QByteArray(1, char(0xA4)));
-        engine.ProcessInput(QByteArray(1, char(0xC2)));
-        resetWindowTick(state, view);
-        view.sent.clear();
-        view.statusHistory.clear();
-    }
-    bool timer(ModuleTimer t) const { return view.timerEnabled.count(t) && view.timerEnabled.at(t); }
-    bool button(Button b) const { return view.buttonEnabled.at(b); }
-
-    // "Write par." and the 21 ticks that send the frames.
-    void writeFrames() {
-        writeCommand(state, view);
-        for (int i = 0; i < kBlockCount; ++i)
-            sequencer.tick();
-    }
-    QByteArray payloadSent(int index) const {
-        for (const QByteArray& frame : view.sent)
-            if (frame.size() >= 2 && frame.at(0) == char(0xE2) && frame.at(1) == char(0x30 + index))
-                return frame.mid(2);
-        return {};
-    }
     // The module's last acknowledgement, then its replies to the read-back; `alter`
     // may change what the module holds for a block.
     void readBack(const std::function<QByteArray(int, QByteArray)>& alter = {}) {
-        engine.ProcessInput("!");
+        receive("!");
         answerReadBack(alter);
     }
     void answerReadBack(const std::function<QByteArray(int, QByteArray)>& alter = {}) {
-        readRequestTick(state, view); // Timer1 asks for block 1
+        tick(SessionTimer::ReadRequest); // Timer1 asks for block 1
         for (int index = 1; index <= kBlockCount; ++index) {
             const QByteArray held = alter ? alter(index, payloadSent(index)) : payloadSent(index);
-            engine.ProcessInput(reply(held));
+            receive(reply(held));
         }
     }
     void startRead() {
-        readCommand(state, view);
-        readRequestTick(state, view);
+        read();
+        tick(SessionTimer::ReadRequest);
     }
 };
 } // namespace
@@ -136,9 +98,9 @@ void LinkFaultsTest::writeCountsOnlyOnceReadBackMatches() {
     s.readBack();
     QCOMPARE(s.view.status, QString(" Write verified "));
     QVERIFY(s.view.messages.isEmpty());
-    QCOMPARE(s.state.readStep, qint16(0));
+    QCOMPARE(s.state().readStep, qint16(0));
     QCOMPARE(s.view.texts.at(Field::APNps), QString("Secret!1"));
-    QVERIFY(!s.state.verifying);
+    QVERIFY(!s.state().verifying);
     QVERIFY(s.button(Button::Read));
     QVERIFY(s.button(Button::Active));
     for (const auto& [field, alarm] : s.view.labelAlarm)
@@ -201,15 +163,15 @@ void LinkFaultsTest::shortLastReplyOfAReadBackIsAskedAgain() {
     Session s;
     s.writeFrames();
     s.readBack([](int k, QByteArray sent) { return k == 21 ? QByteArray() : sent; });
-    QCOMPARE(s.state.readStep, qint16(21));
-    QVERIFY(s.state.verifying);
+    QCOMPARE(s.state().readStep, qint16(21));
+    QVERIFY(s.state().verifying);
     QVERIFY(s.view.messages.isEmpty());
-    QVERIFY(s.timer(ModuleTimer::Timer1));
+    QVERIFY(s.timer(SessionTimer::ReadRequest));
     const QByteArray held = s.payloadSent(21);
     s.view.sent.clear();
-    readRequestTick(s.state, s.view);
+    s.tick(SessionTimer::ReadRequest);
     QCOMPARE(s.view.sent, QList<QByteArray>{QByteArray("\xD2\x45")});
-    s.engine.ProcessInput(reply(held));
+    s.receive(reply(held));
     QCOMPARE(s.view.status, QString(" Write verified "));
     QVERIFY(s.view.messages.isEmpty());
 }
@@ -217,67 +179,67 @@ void LinkFaultsTest::shortLastReplyOfAReadBackIsAskedAgain() {
 void LinkFaultsTest::everyRequestStartsTheReplyTimeout() {
     Session s;
     s.startRead();
-    QCOMPARE(s.view.timerRestarts[ModuleTimer::ReplyTimeout], 1);
-    s.engine.ProcessInput(reply("\x03"
-                                "359"));
-    QCOMPARE(s.state.readStep, qint16(2));
-    QCOMPARE(s.view.timerRestarts[ModuleTimer::ReplyTimeout], 2);
+    QCOMPARE(s.view.timerRestarts[SessionTimer::ReplyTimeout], 1);
+    s.receive(reply("\x03"
+                    "359"));
+    QCOMPARE(s.state().readStep, qint16(2));
+    QCOMPARE(s.view.timerRestarts[SessionTimer::ReplyTimeout], 2);
     // A malformed reply is asked again on the next Timer1 tick; the time-out waits for it.
-    s.engine.ProcessInput(reply("\x05"
-                                "35"));
-    QVERIFY(!s.timer(ModuleTimer::ReplyTimeout));
-    QVERIFY(s.timer(ModuleTimer::Timer1));
-    readRequestTick(s.state, s.view);
-    QVERIFY(s.timer(ModuleTimer::ReplyTimeout));
-    QCOMPARE(s.view.timerRestarts[ModuleTimer::ReplyTimeout], 3);
+    s.receive(reply("\x05"
+                    "35"));
+    QVERIFY(!s.timer(SessionTimer::ReplyTimeout));
+    QVERIFY(s.timer(SessionTimer::ReadRequest));
+    s.tick(SessionTimer::ReadRequest);
+    QVERIFY(s.timer(SessionTimer::ReplyTimeout));
+    QCOMPARE(s.view.timerRestarts[SessionTimer::ReplyTimeout], 3);
 }
 
 void LinkFaultsTest::unansweredRequestIsAskedAgainThenTheReadStops() {
     Session s;
     s.startRead();
     for (int k = 1; k <= 4; ++k)
-        s.engine.ProcessInput(reply(s.state.readStep == 3   ? QByteArray("110001")
-                                    : s.state.readStep == 4 ? QByteArray("\x02")
-                                                            : QByteArray("\x03"
-                                                                         "359")));
-    QCOMPARE(s.state.readStep, qint16(5));
+        s.receive(reply(s.state().readStep == 3   ? QByteArray("110001")
+                        : s.state().readStep == 4 ? QByteArray("\x02")
+                                                  : QByteArray("\x03"
+                                                               "359")));
+    QCOMPARE(s.state().readStep, qint16(5));
     s.view.sent.clear();
     for (int attempt = 1; attempt < kMaxUnanswered; ++attempt) {
-        replyTimedOut(s.state, s.view);
-        QVERIFY(s.timer(ModuleTimer::Timer1));
-        readRequestTick(s.state, s.view);
+        s.tick(SessionTimer::ReplyTimeout);
+        QVERIFY(s.timer(SessionTimer::ReadRequest));
+        s.tick(SessionTimer::ReadRequest);
         QCOMPARE(s.view.sent.size(), attempt);
         QCOMPARE(s.view.sent.last(), QByteArray("\xD2\x35"));
     }
     QVERIFY(s.view.messages.isEmpty());
-    replyTimedOut(s.state, s.view);
+    s.tick(SessionTimer::ReplyTimeout);
     QCOMPARE(s.view.status, QString(" Read ERROR !"));
     QCOMPARE(s.view.progress, 0);
-    QCOMPARE(s.state.readStep, qint16(0));
-    QVERIFY(!s.timer(ModuleTimer::Timer1));
-    QVERIFY(!s.timer(ModuleTimer::ReplyTimeout));
+    QCOMPARE(s.state().readStep, qint16(0));
+    QVERIFY(!s.timer(SessionTimer::ReadRequest));
+    QVERIFY(!s.timer(SessionTimer::ReplyTimeout));
     QCOMPARE(s.view.messages.size(), 1);
     QVERIFY(s.view.messages.first().startsWith("The module did not answer block 5."));
     QVERIFY(s.view.messages.first().contains("program mode"));
     // A time-out left over from the stopped read changes nothing.
-    replyTimedOut(s.state, s.view);
+    s.tick(SessionTimer::ReplyTimeout);
     QCOMPARE(s.view.messages.size(), 1);
 }
 
 void LinkFaultsTest::lateReplyIsStillTaken() {
     Session s;
     s.startRead();
-    s.engine.ProcessInput("R\x03"
-                          "35"); // the reply has begun...
-    replyTimedOut(s.state, s.view);
-    QVERIFY(s.timer(ModuleTimer::Timer1));
-    s.engine.ProcessInput("9#\r"); // ...and ends before the re-ask went out
+    s.receive("R\x03"
+              "35"); // the reply has begun...
+    s.tick(SessionTimer::ReplyTimeout);
+    QVERIFY(s.timer(SessionTimer::ReadRequest));
+    s.receive("9#\r"); // ...and ends before the re-ask went out
     QCOMPARE(s.view.texts.at(Field::GSMnum), QString("359"));
-    QCOMPARE(s.state.readStep, qint16(2));
+    QCOMPARE(s.state().readStep, qint16(2));
     // No second request for block 2 follows from the pending re-ask.
-    QVERIFY(!s.timer(ModuleTimer::Timer1));
+    QVERIFY(!s.timer(SessionTimer::ReadRequest));
     QCOMPARE(s.view.sent, (QList<QByteArray>{"\xD2\x31", "\xD2\x32"}));
-    QCOMPARE(s.state.unanswered, 0);
+    QCOMPARE(s.state().unanswered, 0);
 }
 
 // Block 1's request timed out and went again; then both answers come. The second must
@@ -285,25 +247,25 @@ void LinkFaultsTest::lateReplyIsStillTaken() {
 void LinkFaultsTest::answerToARepeatedRequestIsNotTakenForTheNextBlock() {
     Session s;
     s.startRead();
-    replyTimedOut(s.state, s.view);
-    readRequestTick(s.state, s.view); // the repeated request for block 1
+    s.tick(SessionTimer::ReplyTimeout);
+    s.tick(SessionTimer::ReadRequest); // the repeated request for block 1
     QCOMPARE(s.view.sent, (QList<QByteArray>{"\xD2\x31", "\xD2\x31"}));
-    s.engine.ProcessInput(reply("\x03"
-                                "359")); // the late answer to the first
+    s.receive(reply("\x03"
+                    "359")); // the late answer to the first
     QCOMPARE(s.view.texts.at(Field::GSMnum), QString("359"));
-    QCOMPARE(s.state.readStep, qint16(2));
-    QCOMPARE(s.view.sent.size(), 2); // block 2 waits for the second answer
-    replyTimedOut(s.state, s.view);  // a slow module: it may take one more time-out
+    QCOMPARE(s.state().readStep, qint16(2));
+    QCOMPARE(s.view.sent.size(), 2);    // block 2 waits for the second answer
+    s.tick(SessionTimer::ReplyTimeout); // a slow module: it may take one more time-out
     QCOMPARE(s.view.sent.size(), 2);
-    s.engine.ProcessInput(reply("\x03"
-                                "359")); // the answer to the repeated request
+    s.receive(reply("\x03"
+                    "359")); // the answer to the repeated request
     QCOMPARE(s.view.texts.at(Field::GSMnum_text), QString());
-    QCOMPARE(s.state.readStep, qint16(2));
+    QCOMPARE(s.state().readStep, qint16(2));
     QCOMPARE(s.view.sent.last(), QByteArray("\xD2\x32")); // asked as soon as it came
-    s.engine.ProcessInput(reply("\x04"
-                                "0888"));
+    s.receive(reply("\x04"
+                    "0888"));
     QCOMPARE(s.view.texts.at(Field::GSMnum_text), QString("0888"));
-    QCOMPARE(s.state.readStep, qint16(3));
+    QCOMPARE(s.state().readStep, qint16(3));
     QCOMPARE(s.view.sent.last(), QByteArray("\xD2\x33"));
     QVERIFY(s.view.messages.isEmpty());
 }
@@ -311,11 +273,11 @@ void LinkFaultsTest::answerToARepeatedRequestIsNotTakenForTheNextBlock() {
 void LinkFaultsTest::unansweredReadBackFailsTheWrite() {
     Session s;
     s.writeFrames();
-    s.engine.ProcessInput("!");
-    readRequestTick(s.state, s.view);
+    s.receive("!");
+    s.tick(SessionTimer::ReadRequest);
     for (int attempt = 0; attempt < kMaxUnanswered; ++attempt) {
-        replyTimedOut(s.state, s.view);
-        if (s.timer(ModuleTimer::Timer1)) readRequestTick(s.state, s.view);
+        s.tick(SessionTimer::ReplyTimeout);
+        if (s.timer(SessionTimer::ReadRequest)) s.tick(SessionTimer::ReadRequest);
     }
     QCOMPARE(s.view.status, QString(" Write ERROR !"));
     QCOMPARE(s.view.messages.size(), 1);
@@ -343,28 +305,28 @@ void LinkFaultsTest::spoiltRepliesAreAskedAgainThenTheReadStops() {
     Session s;
     if (readBack) {
         s.writeFrames();
-        s.engine.ProcessInput("!");
+        s.receive("!");
     } else {
-        readCommand(s.state, s.view);
+        s.read();
     }
-    readRequestTick(s.state, s.view);
+    s.tick(SessionTimer::ReadRequest);
     s.view.sent.clear();
     for (int attempt = 1; attempt < kMaxSpoilt; ++attempt) {
-        s.engine.ProcessInput(reply("\x05"
-                                    "35")); // one character short
-        QVERIFY(s.timer(ModuleTimer::Timer1));
-        readRequestTick(s.state, s.view);
+        s.receive(reply("\x05"
+                        "35")); // one character short
+        QVERIFY(s.timer(SessionTimer::ReadRequest));
+        s.tick(SessionTimer::ReadRequest);
         QCOMPARE(s.view.sent.size(), attempt);
     }
     QVERIFY(s.view.messages.isEmpty());
-    s.engine.ProcessInput(reply("\x05"
-                                "35"));
+    s.receive(reply("\x05"
+                    "35"));
     QCOMPARE(s.view.status, caption);
     QCOMPARE(s.view.messages.size(), 1);
     QVERIFY2(s.view.messages.first().startsWith(box), qPrintable(s.view.messages.first()));
-    QCOMPARE(s.state.readStep, qint16(0));
-    QVERIFY(!s.timer(ModuleTimer::Timer1));
-    QVERIFY(!s.timer(ModuleTimer::ReplyTimeout));
+    QCOMPARE(s.state().readStep, qint16(0));
+    QVERIFY(!s.timer(SessionTimer::ReadRequest));
+    QVERIFY(!s.timer(SessionTimer::ReplyTimeout));
     QVERIFY(s.button(Button::Read));
 }
 
@@ -381,13 +343,13 @@ void LinkFaultsTest::leftoverByteHidesNoAcknowledgement() {
     Session s;
     const auto typed = s.view.texts; // a read empties the boxes; the operator types again
     s.startRead();
-    s.engine.ProcessInput("R"); // the rest of the reply never comes
+    s.receive("R"); // the rest of the reply never comes
     if (lineLostMidReply) {
-        lineLost(s.state, s.view);
+        s.lineInterrupted();
     } else {
         for (int attempt = 0; attempt < kMaxUnanswered; ++attempt) {
-            replyTimedOut(s.state, s.view);
-            if (s.timer(ModuleTimer::Timer1)) readRequestTick(s.state, s.view);
+            s.tick(SessionTimer::ReplyTimeout);
+            if (s.timer(SessionTimer::ReadRequest)) s.tick(SessionTimer::ReadRequest);
         }
     }
     QCOMPARE(s.view.status, QString(" Read ERROR !"));
@@ -402,21 +364,21 @@ void LinkFaultsTest::leftoverByteHidesNoAcknowledgement() {
 void LinkFaultsTest::missingLastAcknowledgementFailsTheWrite() {
     Session s;
     s.writeFrames();
-    QCOMPARE(s.state.writeStep, qint16(22));
-    QCOMPARE(s.view.timerRestarts[ModuleTimer::AckTimeout], 1);
-    s.sequencer.tick(); // the bar stays full while it waits
-    ackTimedOut(s.state, s.view);
+    QCOMPARE(s.state().writeStep, qint16(22));
+    QCOMPARE(s.view.timerRestarts[SessionTimer::AckTimeout], 1);
+    s.tick(SessionTimer::WritePace); // the bar stays full while it waits
+    s.tick(SessionTimer::AckTimeout);
     QCOMPARE(s.view.status, QString(" Write ERROR !"));
     QCOMPARE(s.view.progress, 0);
-    QCOMPARE(s.state.writeStep, qint16(0));
-    QVERIFY(!s.timer(ModuleTimer::Timer3));
+    QCOMPARE(s.state().writeStep, qint16(0));
+    QVERIFY(!s.timer(SessionTimer::WritePace));
     QCOMPARE(s.view.messages.size(), 1);
     QVERIFY(s.view.messages.first().startsWith("The module did not confirm the write."));
     QVERIFY(s.button(Button::Read));
     QVERIFY(s.button(Button::Active));
     // An acknowledgement after the time-out starts no read-back.
-    s.engine.ProcessInput("!");
-    QCOMPARE(s.state.readStep, qint16(0));
+    s.receive("!");
+    QCOMPARE(s.state().readStep, qint16(0));
 }
 
 void LinkFaultsTest::lostLine_data() {
@@ -441,33 +403,33 @@ void LinkFaultsTest::lostLine() {
     QFETCH(bool, box);
     Session s;
     if (stage == "write") {
-        writeCommand(s.state, s.view);
+        s.write();
         for (int i = 0; i < 8; ++i)
-            s.sequencer.tick();
+            s.tick(SessionTimer::WritePace);
     } else if (stage == "ack" || stage == "readback") {
         s.writeFrames();
         if (stage == "readback") {
-            s.engine.ProcessInput("!");
-            readRequestTick(s.state, s.view);
+            s.receive("!");
+            s.tick(SessionTimer::ReadRequest);
         }
     } else if (stage == "read") {
         s.startRead();
-        s.engine.ProcessInput(reply("\x03"
-                                    "359"));
+        s.receive(reply("\x03"
+                        "359"));
     }
     const int sentBefore = s.view.sent.size();
-    lineLost(s.state, s.view);
+    s.lineInterrupted();
     QCOMPARE(s.view.status, caption);
     QCOMPARE(s.view.progress, 0);
-    QCOMPARE(s.state.writeStep, qint16(0));
-    QCOMPARE(s.state.readStep, qint16(0));
-    for (ModuleTimer t :
-         {ModuleTimer::Timer1, ModuleTimer::Timer3, ModuleTimer::ReplyTimeout, ModuleTimer::AckTimeout})
+    QCOMPARE(s.state().writeStep, qint16(0));
+    QCOMPARE(s.state().readStep, qint16(0));
+    for (SessionTimer t : {SessionTimer::ReadRequest, SessionTimer::WritePace, SessionTimer::ReplyTimeout,
+                           SessionTimer::AckTimeout})
         QVERIFY(!s.timer(t));
     QCOMPARE(s.view.messages.size(), box ? 1 : 0);
     if (box) QVERIFY(s.view.messages.first().contains("partly written configuration"));
     // Nothing more goes out and the bar does not run on.
-    s.sequencer.tick();
+    s.tick(SessionTimer::WritePace);
     QCOMPARE(s.view.sent.size(), sentBefore);
     QCOMPARE(s.view.progress, 0);
     QVERIFY(s.button(Button::Read));
@@ -485,20 +447,20 @@ void LinkFaultsTest::closedPortStopsAtOnce() {
     QFETCH(bool, write);
     QFETCH(QString, box);
     Session s;
-    s.view.portOpen = false;
+    s.portLost();
     if (write) {
-        writeCommand(s.state, s.view);
-        s.sequencer.tick();
-        s.sequencer.tick();
+        s.write();
+        s.tick(SessionTimer::WritePace);
+        s.tick(SessionTimer::WritePace);
     } else {
         s.startRead();
     }
     QCOMPARE(s.view.status, QString(write ? " Write ERROR !" : " Read ERROR !"));
     QVERIFY(!s.view.progressHistory.contains(21));
     QCOMPARE(s.view.progress, 0);
-    QVERIFY(!s.timer(ModuleTimer::Timer3));
-    QVERIFY(!s.timer(ModuleTimer::Timer1));
-    QVERIFY(!s.timer(ModuleTimer::ReplyTimeout));
+    QVERIFY(!s.timer(SessionTimer::WritePace));
+    QVERIFY(!s.timer(SessionTimer::ReadRequest));
+    QVERIFY(!s.timer(SessionTimer::ReplyTimeout));
     QCOMPARE(s.view.messages.size(), 1);
     QVERIFY2(s.view.messages.first().contains(box), qPrintable(s.view.messages.first()));
 }
@@ -508,17 +470,17 @@ void LinkFaultsTest::closedPortStopsAtOnce() {
 void LinkFaultsTest::readAndActiveWaitForTheWrite() {
     Session s;
     QVERIFY(s.button(Button::Read));
-    writeCommand(s.state, s.view);
+    s.write();
     for (int i = 0; i < 5; ++i)
-        s.sequencer.tick();
+        s.tick(SessionTimer::WritePace);
     QVERIFY(!s.button(Button::Read));
     QVERIFY(!s.button(Button::Active));
     QVERIFY(!s.button(Button::Clear)); // it would empty what is still to be sent
     QVERIFY(s.button(Button::Write));
     for (int i = 5; i < kBlockCount; ++i)
-        s.sequencer.tick();
-    s.engine.ProcessInput("!");
-    QCOMPARE(s.state.readStep, qint16(1)); // the read-back is part of the write
+        s.tick(SessionTimer::WritePace);
+    s.receive("!");
+    QCOMPARE(s.state().readStep, qint16(1)); // the read-back is part of the write
     QVERIFY(!s.button(Button::Read));
     QVERIFY(!s.button(Button::Active));
     QVERIFY(!s.button(Button::Clear));
@@ -534,18 +496,18 @@ void LinkFaultsTest::readAndActiveWaitForTheWrite() {
 void LinkFaultsTest::readPressedAgainWaitsForTheLateAnswer() {
     Session s;
     s.startRead();
-    s.engine.ProcessInput(reply("\x03"
-                                "359"));
+    s.receive(reply("\x03"
+                    "359"));
     QCOMPARE(s.view.sent.last(), QByteArray("\xD2\x32"));
-    readCommand(s.state, s.view);
-    QVERIFY(!s.timer(ModuleTimer::Timer1));
-    QVERIFY(s.timer(ModuleTimer::ReplyTimeout));
-    s.engine.ProcessInput(reply("\x0a"
-                                "0888123456")); // block 2's late answer
+    s.read();
+    QVERIFY(!s.timer(SessionTimer::ReadRequest));
+    QVERIFY(s.timer(SessionTimer::ReplyTimeout));
+    s.receive(reply("\x0a"
+                    "0888123456")); // block 2's late answer
     QCOMPARE(s.view.texts.at(Field::GSMnum), QString());
     QCOMPARE(s.view.sent.last(), QByteArray("\xD2\x31"));
-    s.engine.ProcessInput(reply("\x03"
-                                "359"));
+    s.receive(reply("\x03"
+                    "359"));
     QCOMPARE(s.view.texts.at(Field::GSMnum), QString("359"));
     QCOMPARE(s.view.sent.last(), QByteArray("\xD2\x32"));
     QVERIFY(s.view.messages.isEmpty());
@@ -554,12 +516,12 @@ void LinkFaultsTest::readPressedAgainWaitsForTheLateAnswer() {
 // "Active" that cannot reach the module does not claim the module went active.
 void LinkFaultsTest::activeOnAClosedPortSaysItWasNotSent() {
     Session s;
-    s.view.portOpen = false;
-    activeCommand(s.state, s.view);
+    s.portLost();
+    s.active();
     QCOMPARE(s.view.messages.size(), 1);
     QVERIFY(s.view.messages.first().startsWith("\"Active\" could not be sent"));
     QVERIFY(!s.view.statusHistory.contains(" Active mode "));
-    QVERIFY(s.state.programMode);
+    QVERIFY(s.state().programMode);
     QVERIFY(s.button(Button::Active));
 }
 
@@ -568,15 +530,15 @@ void LinkFaultsTest::activeOnAClosedPortSaysItWasNotSent() {
 void LinkFaultsTest::answerAfterActiveIsNoDeviceError() {
     Session s;
     s.startRead();
-    activeCommand(s.state, s.view);
+    s.active();
     QCOMPARE(s.view.status, QString(" Active mode "));
-    s.engine.ProcessInput(reply("\x03"
-                                "359"));
+    s.receive(reply("\x03"
+                    "359"));
     QCOMPARE(s.view.status, QString(" Active mode "));
-    replyTimedOut(s.state, s.view);
+    s.tick(SessionTimer::ReplyTimeout);
     QCOMPARE(s.view.sent.size(), 2); // the read request and "Active", nothing more
     // Bytes from a module in active mode after that are what they always were.
-    s.engine.ProcessInput("x");
+    s.receive("x");
     QCOMPARE(s.view.status, QString(" Device ERROR !"));
 }
 
@@ -614,23 +576,23 @@ void LinkFaultsTest::twoAnswersInOneBurstGiveTheFirst() {
     s.view.texts[Field::APN] = "internet";
     if (readBack) {
         s.writeFrames();
-        s.engine.ProcessInput("!");
-        readRequestTick(s.state, s.view);
+        s.receive("!");
+        s.tick(SessionTimer::ReadRequest);
         for (int index = 1; index < 16; ++index)
-            s.engine.ProcessInput(reply(s.payloadSent(index)));
+            s.receive(reply(s.payloadSent(index)));
     } else {
         s.startRead();
-        s.state.readStep = 16;
+        s.answerUpTo(16);
     }
-    s.engine.ProcessInput(reply("\x08"
-                                "internet") +
-                          "R\x08"
-                          "inter");
-    QCOMPARE(s.state.readStep, qint16(17));
+    s.receive(reply("\x08"
+                    "internet") +
+              "R\x08"
+              "inter");
+    QCOMPARE(s.state().readStep, qint16(17));
     QCOMPARE(s.view.texts.at(Field::APN), QString("internet"));
     if (readBack) {
         for (int index = 17; index <= kBlockCount; ++index)
-            s.engine.ProcessInput(reply(s.payloadSent(index)));
+            s.receive(reply(s.payloadSent(index)));
         QCOMPARE(s.view.status, QString(" Write verified "));
     }
 }
@@ -639,12 +601,12 @@ void LinkFaultsTest::twoAnswersInOneBurstGiveTheFirst() {
 void LinkFaultsTest::lateLastReplyLeavesNoReAsk() {
     Session s;
     s.startRead();
-    s.state.readStep = 21;
-    replyTimedOut(s.state, s.view);
-    QVERIFY(s.timer(ModuleTimer::Timer1));
-    s.engine.ProcessInput(reply("\x01"));
-    QCOMPARE(s.state.readStep, qint16(0));
-    QVERIFY(!s.timer(ModuleTimer::Timer1));
+    s.answerUpTo(21);
+    s.tick(SessionTimer::ReplyTimeout);
+    QVERIFY(s.timer(SessionTimer::ReadRequest));
+    s.receive(reply("\x01"));
+    QCOMPARE(s.state().readStep, qint16(0));
+    QVERIFY(!s.timer(SessionTimer::ReadRequest));
 }
 
 // A re-ask is pending when "Read par." is pressed: it must not go out while the new
@@ -652,42 +614,36 @@ void LinkFaultsTest::lateLastReplyLeavesNoReAsk() {
 void LinkFaultsTest::readPressedWhileAReAskIsPendingCancelsIt() {
     Session s;
     s.startRead();
-    replyTimedOut(s.state, s.view);
-    QVERIFY(s.timer(ModuleTimer::Timer1));
-    readCommand(s.state, s.view);
-    QVERIFY(!s.timer(ModuleTimer::Timer1));
-    QVERIFY(s.timer(ModuleTimer::ReplyTimeout));
+    s.tick(SessionTimer::ReplyTimeout);
+    QVERIFY(s.timer(SessionTimer::ReadRequest));
+    s.read();
+    QVERIFY(!s.timer(SessionTimer::ReadRequest));
+    QVERIFY(s.timer(SessionTimer::ReplyTimeout));
     const qsizetype sentBefore = s.view.sent.size();
     for (int wait = 0; wait < kSettleWaits; ++wait) // no stray answer comes
-        replyTimedOut(s.state, s.view);
+        s.tick(SessionTimer::ReplyTimeout);
     QCOMPARE(s.view.sent.size(), sentBefore + 1);
     QCOMPARE(s.view.sent.last(), QByteArray("\xD2\x31"));
-    s.engine.ProcessInput(reply("\x03"
-                                "359"));
+    s.receive(reply("\x03"
+                    "359"));
     QCOMPARE(s.view.texts.at(Field::GSMnum), QString("359"));
-    QCOMPARE(s.state.readStep, qint16(2));
+    QCOMPARE(s.state().readStep, qint16(2));
 }
 
-// A read fails while the box of a refused "Write par." is open; closing the box must
-// not paint " Program mode " over " Read ERROR !".
+// "Write par." is refused while a read runs: the read goes on, and when it fails its
+// caption is not painted over by the refusal's " Program mode ".
 void LinkFaultsTest::readFailingUnderARefusalBoxKeepsItsCaption() {
-    LinkState state;
-    SlowOperator view;
-    ReceiveEngine engine(state, view);
-    engine.ProcessInput(QByteArray(1, char(0xA4)));
-    engine.ProcessInput(QByteArray(1, char(0xC2)));
-    resetWindowTick(state, view);
-    readCommand(state, view);
-    readRequestTick(state, view);
-    view.whileOpen = [&] {
-        for (int attempt = 0; attempt < kMaxUnanswered; ++attempt) {
-            replyTimedOut(state, view);
-            if (view.timerEnabled[ModuleTimer::Timer1]) readRequestTick(state, view);
-        }
-    };
-    writeCommand(state, view); // the read emptied the boxes: refused
-    QCOMPARE(view.messages.first(), QString("Error parameters!!!"));
-    QCOMPARE(view.status, QString(" Read ERROR !"));
+    Session s;
+    s.startRead();
+    s.write(); // the read emptied the boxes: refused
+    QCOMPARE(s.view.messages, QStringList{"Error parameters!!!"});
+    QCOMPARE(s.view.status, QString(" Program mode "));
+    for (int attempt = 0; attempt < kMaxUnanswered; ++attempt) {
+        s.tick(SessionTimer::ReplyTimeout);
+        if (s.timer(SessionTimer::ReadRequest)) s.tick(SessionTimer::ReadRequest);
+    }
+    QCOMPARE(s.view.status, QString(" Read ERROR !"));
+    QCOMPARE(s.view.sent, QList<QByteArray>(kMaxUnanswered, QByteArray("\xD2\x31")));
 }
 
 void LinkFaultsTest::verifiedBoxesShowWhatTheModuleHolds_data() {
@@ -715,9 +671,9 @@ void LinkFaultsTest::verifiedBoxesShowWhatTheModuleHolds() {
     QFETCH(QString, shown);
     Session s;
     s.view.texts[field] = typed;
-    writeCommand(s.state, s.view);
+    s.write();
     for (int i = 0; i < kBlockCount; ++i) {
-        s.sequencer.tick();
+        s.tick(SessionTimer::WritePace);
         if (i == 13 && !editedAfterItsFrame.isEmpty()) s.view.texts[field] = editedAfterItsFrame;
     }
     s.readBack();
@@ -739,11 +695,11 @@ void LinkFaultsTest::verifiedWriteClearsTheUnreadShading() {
 void LinkFaultsTest::lateAcknowledgementsDoNotSpoilTheReadBack() {
     Session s;
     s.writeFrames();
-    s.engine.ProcessInput("!");
-    readRequestTick(s.state, s.view);
-    s.engine.ProcessInput("!" + reply(s.payloadSent(1)));
-    QCOMPARE(s.state.readStep, qint16(2));
-    QCOMPARE(s.state.spoilt, 0);
+    s.receive("!");
+    s.tick(SessionTimer::ReadRequest);
+    s.receive("!" + reply(s.payloadSent(1)));
+    QCOMPARE(s.state().readStep, qint16(2));
+    QCOMPARE(s.state().spoilt, 0);
 }
 
 // Time-outs count only requests nobody answered: a spoilt answer in between means the
@@ -752,16 +708,16 @@ void LinkFaultsTest::spoiltAnswerIsStillAnAnswer() {
     Session s;
     s.startRead();
     for (int attempt = 1; attempt < kMaxUnanswered; ++attempt) {
-        replyTimedOut(s.state, s.view);
-        readRequestTick(s.state, s.view);
+        s.tick(SessionTimer::ReplyTimeout);
+        s.tick(SessionTimer::ReadRequest);
     }
-    s.engine.ProcessInput(reply("\x05"
-                                "35")); // spoilt
-    readRequestTick(s.state, s.view);
-    replyTimedOut(s.state, s.view);
+    s.receive(reply("\x05"
+                    "35")); // spoilt
+    s.tick(SessionTimer::ReadRequest);
+    s.tick(SessionTimer::ReplyTimeout);
     QVERIFY(s.view.messages.isEmpty());
-    QVERIFY(s.timer(ModuleTimer::Timer1));
-    QCOMPARE(s.state.readStep, qint16(1));
+    QVERIFY(s.timer(SessionTimer::ReadRequest));
+    QCOMPARE(s.state().readStep, qint16(1));
 }
 
 // A read-back cut off by a lost line leaves the boxes as typed, so the write can be
@@ -771,11 +727,11 @@ void LinkFaultsTest::cutOffReadBackKeepsWhatWasTyped() {
     s.view.texts[Field::ALsense] = "77";
     s.view.texts[Field::GSMnum_3] = "0888123456";
     s.writeFrames();
-    s.engine.ProcessInput("!");
-    readRequestTick(s.state, s.view);
+    s.receive("!");
+    s.tick(SessionTimer::ReadRequest);
     for (int index = 1; index <= 4; ++index)
-        s.engine.ProcessInput(reply(s.payloadSent(index)));
-    lineLost(s.state, s.view);
+        s.receive(reply(s.payloadSent(index)));
+    s.lineInterrupted();
     QCOMPARE(s.view.status, QString(" Write ERROR !"));
     QCOMPARE(s.view.texts.at(Field::ALsense), QString("77"));
     QCOMPARE(s.view.texts.at(Field::GSMnum_3), QString("0888123456"));
@@ -783,11 +739,11 @@ void LinkFaultsTest::cutOffReadBackKeepsWhatWasTyped() {
 
 void LinkFaultsTest::resetDuringAWriteKeepsTheControlsLocked() {
     Session s;
-    writeCommand(s.state, s.view);
-    s.sequencer.tick();
-    s.engine.ProcessInput(QByteArray(1, char(0xA4))); // the module was reset
-    QVERIFY(!s.state.controlsUnlocked);
-    lineLost(s.state, s.view);
+    s.write();
+    s.tick(SessionTimer::WritePace);
+    s.receive(QByteArray(1, char(0xA4))); // the module was reset
+    QVERIFY(!s.state().controlsUnlocked);
+    s.lineInterrupted();
     QCOMPARE(s.view.status, QString(" Write ERROR !"));
     QVERIFY(!s.button(Button::Read));
     QVERIFY(!s.button(Button::Active));
@@ -801,60 +757,60 @@ void LinkFaultsTest::resetDuringAWriteKeepsTheControlsLocked() {
 void LinkFaultsTest::resetAfterProgramModeNeedsANewConfirmation() {
     Session s;
     QCOMPARE(s.view.status, QString(" Program mode "));
-    s.engine.ProcessInput(QByteArray(1, char(0xA4)));
+    s.receive(QByteArray(1, char(0xA4)));
     QCOMPARE(s.view.status, QString(" RESET "));
-    resetWindowTick(s.state, s.view);
+    s.tick(SessionTimer::ResetWindow);
     QCOMPARE(s.view.status, QString(" Reset the module "));
     QVERIFY(!s.button(Button::Program));
     QVERIFY(!s.button(Button::Read));
     // Confirmed again inside the next window, all is as before.
-    s.engine.ProcessInput(QByteArray(1, char(0xA4)));
-    s.engine.ProcessInput(QByteArray(1, char(0xC2)));
-    resetWindowTick(s.state, s.view);
+    s.receive(QByteArray(1, char(0xA4)));
+    s.receive(QByteArray(1, char(0xC2)));
+    s.tick(SessionTimer::ResetWindow);
     QCOMPARE(s.view.status, QString(" Program mode "));
     QVERIFY(s.button(Button::Read));
 }
 
 void LinkFaultsTest::refusedRestartEndsTheRunningWrite() {
     Session s;
-    writeCommand(s.state, s.view);
+    s.write();
     for (int i = 0; i < 5; ++i)
-        s.sequencer.tick();
+        s.tick(SessionTimer::WritePace);
     s.view.texts[Field::Test] = "999";
-    writeCommand(s.state, s.view);
+    s.write();
     QCOMPARE(s.view.messages, QStringList{"Error parameters!!!"});
-    QCOMPARE(s.state.writeStep, qint16(0));
+    QCOMPARE(s.state().writeStep, qint16(0));
     QCOMPARE(s.view.status, QString(" Write ERROR !"));
     QCOMPARE(s.view.progress, 0);
-    QVERIFY(!s.timer(ModuleTimer::Timer3));
+    QVERIFY(!s.timer(SessionTimer::WritePace));
     QVERIFY(s.button(Button::Read));
     QVERIFY(s.button(Button::Active));
-    s.sequencer.tick();
+    // A tick already queued while the box is open sends and reports nothing more.
+    s.tick(SessionTimer::WritePace);
     QCOMPARE(s.view.sent.size(), 5);
+    QCOMPARE(s.view.messages.size(), 1);
+    QCOMPARE(s.view.status, QString(" Write ERROR !"));
 }
 
 // The box of a refused "Write par." stays open while the running write goes on and ends
 // by itself; closing the box must not paint " Program mode " over how it ended.
 void LinkFaultsTest::writeEndingUnderTheBoxKeepsItsCaption() {
-    LinkState state;
-    SlowOperator view;
-    ReceiveEngine engine(state, view);
-    WriteSequencer sequencer(state, view);
-    engine.ProcessInput(QByteArray(1, char(0xA4)));
-    engine.ProcessInput(QByteArray(1, char(0xC2)));
-    resetWindowTick(state, view);
-    writeCommand(state, view);
+    Session s;
+    s.write();
     for (int i = 0; i < 5; ++i)
-        sequencer.tick();
-    view.texts[Field::RingTime] = "1"; // below its range: refused now, and at block 19
-    view.whileOpen = [&] {
-        while (state.writeStep >= 1 && state.writeStep <= kBlockCount)
-            sequencer.tick();
-    };
-    writeCommand(state, view);
-    QCOMPARE(view.messages, (QStringList{"Error parameters!!!", "Error writing EEPROM parameters!!!"}));
-    QCOMPARE(state.writeStep, qint16(0));
-    QCOMPARE(view.status, QString(" Write ERROR !"));
+        s.tick(SessionTimer::WritePace);
+    s.view.texts[Field::RingTime] = "1"; // below its range: refused now, and at block 19
+    s.holdRefusalsOpen = true;
+    s.write();
+    QCOMPARE(s.view.messages, QStringList{"Error parameters!!!"});
+    QVERIFY(s.timer(SessionTimer::WritePace)); // the write goes on under the box
+    while (s.state().writeStep >= 1 && s.state().writeStep <= kBlockCount)
+        s.tick(SessionTimer::WritePace);
+    QCOMPARE(s.view.sent.size(), 18);
+    s.closeRefusals();
+    QCOMPARE(s.view.messages, (QStringList{"Error parameters!!!", "Error writing EEPROM parameters!!!"}));
+    QCOMPARE(s.state().writeStep, qint16(0));
+    QCOMPARE(s.view.status, QString(" Write ERROR !"));
 }
 
 void LinkFaultsTest::unsendableValue_data() {
@@ -889,14 +845,14 @@ void LinkFaultsTest::unsendableValue() {
     QFETCH(QString, detail);
     Session s;
     s.view.texts[field] = text;
-    writeCommand(s.state, s.view);
+    s.write();
     QCOMPARE(s.view.messages, QStringList{"Error parameters!!!"});
     QCOMPARE(s.view.details, QStringList{detail});
     QCOMPARE(s.view.texts.at(field), text); // kept, to be corrected
     QVERIFY(s.view.labelAlarm.at(field));
-    QCOMPARE(s.state.writeStep, qint16(0));
-    QVERIFY(!s.timer(ModuleTimer::Timer3));
-    s.sequencer.tick();
+    QCOMPARE(s.state().writeStep, qint16(0));
+    QVERIFY(!s.timer(SessionTimer::WritePace));
+    s.tick(SessionTimer::WritePace);
     QVERIFY(s.view.sent.isEmpty());
 }
 
@@ -917,20 +873,20 @@ void LinkFaultsTest::valueMadeUnsendableDuringTheWrite() {
     QFETCH(QString, text);
     QFETCH(QString, mention);
     Session s;
-    writeCommand(s.state, s.view);
+    s.write();
     for (int i = 0; i < sentBefore; ++i)
-        s.sequencer.tick();
+        s.tick(SessionTimer::WritePace);
     s.view.texts[field] = text;
-    s.sequencer.tick();
+    s.tick(SessionTimer::WritePace);
     QCOMPARE(s.view.sent.size(), sentBefore);
     QCOMPARE(s.view.messages, QStringList{"Error writing EEPROM parameters!!!"});
     QVERIFY2(s.view.details.first().contains(mention), qPrintable(s.view.details.first()));
     QCOMPARE(s.view.texts.at(field), text);
     QVERIFY(s.view.labelAlarm.at(field));
     QCOMPARE(s.view.status, QString(" Write ERROR !"));
-    QCOMPARE(s.state.writeStep, qint16(0));
+    QCOMPARE(s.state().writeStep, qint16(0));
     // Nothing of the stopped write is left for a later line loss to report as a read.
-    lineLost(s.state, s.view);
+    s.lineInterrupted();
     QCOMPARE(s.view.status, QString(" Write ERROR !"));
     QCOMPARE(s.view.messages.size(), 1);
 }
@@ -957,17 +913,17 @@ void LinkFaultsTest::signalFlagsAreRefused() {
             checks.at(bit) = true;
     };
     setFlags();
-    writeCommand(s.state, s.view);
+    s.write();
     QCOMPARE(s.view.messages, QStringList{"Error parameters!!!"});
     QVERIFY(s.view.details.first().startsWith("SMS/ring flags: " + mention));
-    QCOMPARE(s.state.writeStep, qint16(0));
+    QCOMPARE(s.state().writeStep, qint16(0));
 
     checks.at(bits.first()) = false;
-    writeCommand(s.state, s.view);
+    s.write();
     for (int i = 0; i < 4; ++i)
-        s.sequencer.tick();
+        s.tick(SessionTimer::WritePace);
     setFlags();
-    s.sequencer.tick();
+    s.tick(SessionTimer::WritePace);
     QCOMPARE(s.view.sent.size(), 4);
     QCOMPARE(s.view.status, QString(" Write ERROR !"));
     QVERIFY(s.view.details.last().startsWith("SMS/ring flags: " + mention));

@@ -1,40 +1,40 @@
 #include "model/ParameterCatalogue.h"
-#include "protocol/ModeCommands.h"
-#include "protocol/ReceiveEngine.h"
 #include "support/Bytes.h"
-#include "support/FakeView.h"
+
+#include "support/SessionProbe.h"
 
 #include <QTest>
 
 using namespace zuvori;
+using zuvori::test::Button;
 using zuvori::test::bytes;
-using zuvori::test::FakeView;
+using zuvori::test::SessionProbe;
 
 Q_DECLARE_METATYPE(zuvori::Field)
 
 namespace {
 
-// One engine with a recording window, brought into program mode the way a module does it.
-struct Link {
-    LinkState state;
-    FakeView view;
-    ReceiveEngine engine{state, view};
-
-    void enterProgramMode() {
-        engine.ProcessInput(bytes({0xA4}));
-        engine.ProcessInput(bytes({0xC2}));
-        resetWindowTick(state, view); // the reset window closes
+// One session brought into program mode the way a module does it.
+struct Link : SessionProbe {
+    // A read whose request for block `step` is out, the blocks before it answered.
+    void startReadAt(int step) {
+        read();
+        tick(SessionTimer::ReadRequest);
+        answerUpTo(step);
         view.sent.clear();
         view.statusHistory.clear();
         view.progressHistory.clear();
     }
-    void startReadAt(int step) {
-        state.readStep = qint16(step);
-        view.sent.clear();
+    // A write whose frame for block `step` goes next (22: its last acknowledgement is
+    // awaited).
+    void writeAt(int step) {
+        write();
+        for (int index = 1; index < step; ++index)
+            tick(SessionTimer::WritePace);
     }
     void feedInPieces(const QByteArray& chunk, int piece) {
         for (qsizetype at = 0; at < chunk.size(); at += piece)
-            engine.ProcessInput(chunk.mid(at, piece));
+            receive(chunk.mid(at, piece));
     }
 };
 
@@ -66,7 +66,7 @@ QList<QByteArray> moduleReplies() {
     };
 }
 
-void expectModuleValues(const FakeView& view) {
+void expectModuleValues(const test::Screen& view) {
     QCOMPARE(view.texts.at(Field::GSMnum), QString("359888123456"));
     QCOMPARE(view.texts.at(Field::GSMnum_text), QString("12345"));
     QCOMPARE(view.texts.at(Field::Sys), QString("3"));
@@ -122,55 +122,54 @@ private slots:
     void leftoverFromAStalledReadIsDropped();
     void noiseWithoutTerminatorIsBounded();
     void longChunksAreHandledWhole();
-    void nestedChunkWaitsForTheOneBeingHandled();
 };
 
 void ReceiveEngineTest::resetNoticeLocksAndOpensTheResetWindow() {
     Link link;
-    link.engine.ProcessInput(bytes({'x', 0xA4, 'y'}));
+    link.receive(bytes({'x', 0xA4, 'y'}));
     QCOMPARE(link.view.status, QString(" RESET "));
-    QVERIFY(link.state.resetSeen);
-    QVERIFY(!link.state.programMode);
-    QVERIFY(link.view.timerEnabled.at(ModuleTimer::Timer2));
+    QVERIFY(link.state().resetSeen);
+    QVERIFY(!link.state().programMode);
+    QVERIFY(link.view.timerEnabled.at(SessionTimer::ResetWindow));
     for (Field field : kProgramModeFields)
         QVERIFY(!link.view.fieldEnabled.at(field));
     QVERIFY(!link.view.buttonEnabled.at(Button::Read));
     QVERIFY(!link.view.buttonEnabled.at(Button::Write));
     QVERIFY(!link.view.buttonEnabled.at(Button::Active));
     QVERIFY(link.view.buttonEnabled.at(Button::Program));
-    QVERIFY(link.engine.rxBuffer().isEmpty());
+    QVERIFY(link.session.rxBuffer().isEmpty());
     QVERIFY(link.view.sent.isEmpty());
     // Every notice opens a whole window: the timer's interval starts afresh each time,
     // wherever the free-running timer stood.
-    QCOMPARE(link.view.timerRestarts[ModuleTimer::Timer2], 1);
-    link.engine.ProcessInput(bytes({0xA4}));
-    QCOMPARE(link.view.timerRestarts[ModuleTimer::Timer2], 2);
+    QCOMPARE(link.view.timerRestarts[SessionTimer::ResetWindow], 1);
+    link.receive(bytes({0xA4}));
+    QCOMPARE(link.view.timerRestarts[SessionTimer::ResetWindow], 2);
 }
 
 void ReceiveEngineTest::confirmationInsideTheWindowEntersProgramMode() {
     Link link;
-    link.engine.ProcessInput(bytes({0xA4}));
-    link.engine.ProcessInput(bytes({'z', 0xC2, 'z'}));
+    link.receive(bytes({0xA4}));
+    link.receive(bytes({'z', 0xC2, 'z'}));
     QCOMPARE(link.view.status, QString(" Program mode "));
-    QVERIFY(link.state.programMode);
+    QVERIFY(link.state().programMode);
     for (Field field : kProgramModeFields)
         QVERIFY(link.view.fieldEnabled.at(field));
     QVERIFY(link.view.buttonEnabled.at(Button::Read));
     QVERIFY(link.view.buttonEnabled.at(Button::Active));
     QVERIFY(!link.view.buttonEnabled.at(Button::Program));
-    QVERIFY(link.engine.rxBuffer().isEmpty()); // the confirming chunk is dropped whole
+    QVERIFY(link.session.rxBuffer().isEmpty()); // the confirming chunk is dropped whole
 }
 
 void ReceiveEngineTest::dataWhileNotAnnouncedIsADeviceError() {
     Link link;
-    link.engine.ProcessInput(bytes({0xA4}));
-    resetWindowTick(link.state, link.view); // "Program" clicked too late: the window has closed
-    link.engine.ProcessInput(bytes({0xC2}));
+    link.receive(bytes({0xA4}));
+    link.tick(SessionTimer::ResetWindow); // "Program" clicked too late: the window has closed
+    link.receive(bytes({0xC2}));
     QCOMPARE(link.view.status, QString(" Device ERROR !"));
-    QVERIFY(!link.state.programMode);
+    QVERIFY(!link.state().programMode);
     QVERIFY(!link.view.buttonEnabled.at(Button::Program));
-    link.engine.ProcessInput("R\x05#\r");
-    QVERIFY(link.engine.rxBuffer().isEmpty());
+    link.receive("R\x05#\r");
+    QVERIFY(link.session.rxBuffer().isEmpty());
     QVERIFY(link.view.sent.isEmpty());
 }
 
@@ -185,8 +184,8 @@ void ReceiveEngineTest::fullReadFillsEveryControlAndAsksForEachNextBlock() {
     QFETCH(int, piece);
     Link link;
     link.enterProgramMode();
-    readCommand(link.state, link.view);
-    readRequestTick(link.state, link.view);
+    link.read();
+    link.tick(SessionTimer::ReadRequest);
     QCOMPARE(link.view.sent.takeFirst(), bytes({0xD2, 0x31}));
     const auto replies = moduleReplies();
     for (int k = 1; k <= 21; ++k) {
@@ -195,18 +194,18 @@ void ReceiveEngineTest::fullReadFillsEveryControlAndAsksForEachNextBlock() {
         if (k < 21) {
             QCOMPARE(link.view.sent.size(), 1);
             QCOMPARE(link.view.sent.takeFirst(), bytes({0xD2, 0x30 + k + 1}));
-            QCOMPARE(link.state.readStep, qint16(k + 1));
+            QCOMPARE(link.state().readStep, qint16(k + 1));
             QCOMPARE(link.view.status, QString(" Program mode "));
         }
         QCOMPARE(link.view.progressHistory.value(link.view.progressHistory.size() - (k < 21 ? 1 : 2)), k);
     }
     QVERIFY(link.view.sent.isEmpty());
-    QCOMPARE(link.state.readStep, qint16(0));
+    QCOMPARE(link.state().readStep, qint16(0));
     QCOMPARE(link.view.progress, 0);
-    QCOMPARE(link.state.ringModeValue, qint16(0));
-    QCOMPARE(link.state.outputReverseValue, qint16(1));
-    QVERIFY(link.engine.rxBuffer().isEmpty());
-    QVERIFY(!link.view.timerEnabled.at(ModuleTimer::Timer1));
+    QCOMPARE(link.session.values().ringMode, std::optional<quint8>(0));
+    QVERIFY(link.session.values().outputReverse);
+    QVERIFY(link.session.rxBuffer().isEmpty());
+    QVERIFY(!link.view.timerEnabled.at(SessionTimer::ReadRequest));
     expectModuleValues(link.view);
 }
 
@@ -214,17 +213,17 @@ void ReceiveEngineTest::leadingMarkIsRemovedOncePerChunk() {
     Link link;
     link.enterProgramMode();
     link.startReadAt(4);
-    link.engine.ProcessInput("&R");
-    link.engine.ProcessInput(bytes({30, '#', '\r'}));
+    link.receive("&R");
+    link.receive(bytes({30, '#', '\r'}));
     QCOMPARE(link.view.texts.at(Field::Test), QString("30"));
     QCOMPARE(link.view.sent, QList<QByteArray>{bytes({0xD2, 0x35})});
 
     // A body that itself begins with "&" loses that character and is asked for again.
     link.startReadAt(4);
-    link.engine.ProcessInput(bytes({'&', 7, '#', '\r'}));
-    QCOMPARE(link.view.texts.at(Field::Test), QString("30"));
+    link.receive(bytes({'&', 7, '#', '\r'}));
+    QCOMPARE(link.view.texts.at(Field::Test), QString()); // emptied by the read, not decoded
     QVERIFY(link.view.sent.isEmpty());
-    QVERIFY(link.view.timerEnabled.at(ModuleTimer::Timer1));
+    QVERIFY(link.view.timerEnabled.at(SessionTimer::ReadRequest));
 }
 
 void ReceiveEngineTest::acknowledgementRule_data() {
@@ -256,35 +255,36 @@ void ReceiveEngineTest::acknowledgementRule() {
     QFETCH(QString, decoded);
     Link link;
     link.enterProgramMode();
+    if (writeStep) link.writeAt(writeStep);
     link.startReadAt(step);
-    link.state.writeStep = qint16(writeStep);
-    link.engine.ProcessInput(chunk);
-    QVERIFY(link.engine.rxBuffer().isEmpty());
-    QCOMPARE(link.state.writeStep, qint16(writeStep));
-    QCOMPARE(link.state.readStep, qint16(decoded.isEmpty() ? step : step + 1));
+    link.receive(chunk);
+    QVERIFY(link.session.rxBuffer().isEmpty());
+    QCOMPARE(link.state().writeStep, qint16(writeStep));
+    QCOMPARE(link.state().readStep, qint16(decoded.isEmpty() ? step : step + 1));
     QCOMPARE(link.view.sent.size(), decoded.isEmpty() ? 0 : 1);
-    if (decoded.isEmpty()) QVERIFY(!link.view.timerEnabled.count(ModuleTimer::Timer1));
+    if (decoded.isEmpty()) QVERIFY(!link.timer(SessionTimer::ReadRequest));
     if (!decoded.isEmpty()) QCOMPARE(link.view.texts.at(*block(step).field), decoded);
 }
 
 void ReceiveEngineTest::lastAcknowledgementEndsTheWriteAndReadsBack() {
     Link link;
     link.enterProgramMode();
-    link.state.writeStep = 5;
-    link.engine.ProcessInput("!");
-    QCOMPARE(link.state.writeStep, qint16(5)); // an intermediate acknowledgement changes nothing
+    link.writeAt(5);
+    link.receive("!");
+    QCOMPARE(link.state().writeStep, qint16(5)); // an intermediate acknowledgement changes nothing
 
-    link.state.writeStep = 22;
-    link.view.timerEnabled[ModuleTimer::Timer3] = true;
-    link.view.setProgress(21);
-    link.engine.ProcessInput("!");
-    QCOMPARE(link.state.writeStep, qint16(0));
-    QVERIFY(!link.view.timerEnabled.at(ModuleTimer::Timer3));
+    for (int index = 5; index <= kBlockCount; ++index)
+        link.tick(SessionTimer::WritePace);
+    QCOMPARE(link.state().writeStep, qint16(22));
+    QCOMPARE(link.view.progress, 21);
+    link.receive("!");
+    QCOMPARE(link.state().writeStep, qint16(0));
+    QVERIFY(!link.view.timerEnabled.at(SessionTimer::WritePace));
     QCOMPARE(link.view.progress, 0);
     // The read-back has started as "Read par." starts it.
     QCOMPARE(link.view.status, QString(" Read... "));
-    QCOMPARE(link.state.readStep, qint16(1));
-    QVERIFY(link.view.timerEnabled.at(ModuleTimer::Timer1));
+    QCOMPARE(link.state().readStep, qint16(1));
+    QVERIFY(link.view.timerEnabled.at(SessionTimer::ReadRequest));
     // The boxes hold what was sent until the module's values replace them.
     QCOMPARE(link.view.texts.at(Field::Obj), QString("0001"));
     QCOMPARE(link.view.operatorCleared, 1);
@@ -294,24 +294,24 @@ void ReceiveEngineTest::resetNoticeInsideAReplyStillDecodesIt() {
     Link link;
     link.enterProgramMode();
     link.startReadAt(6);
-    link.engine.ProcessInput(bytes({'R', 0xA4, '#', '\r'}));
+    link.receive(bytes({'R', 0xA4, '#', '\r'}));
     QCOMPARE(link.view.statusHistory.first(), QString(" RESET "));
     QCOMPARE(link.view.texts.at(Field::Rele), QString("164"));
     QCOMPARE(link.view.sent, QList<QByteArray>{bytes({0xD2, 0x37})});
     QVERIFY(link.view.buttonEnabled.at(Button::Program));
     QVERIFY(!link.view.fieldEnabled.at(Field::Rele)); // the read goes on with the controls locked
-    QVERIFY(link.view.timerEnabled.at(ModuleTimer::Timer2));
+    QVERIFY(link.view.timerEnabled.at(SessionTimer::ResetWindow));
 }
 
 void ReceiveEngineTest::confirmationByteInsideTheWindowDropsTheChunk() {
     Link link;
     link.enterProgramMode();
     link.startReadAt(7);
-    link.engine.ProcessInput(bytes({0xA4}));
-    link.engine.ProcessInput(bytes({'R', 0xC2, '#', '\r'}));
-    QCOMPARE(link.view.texts.at(Field::OPsense), QString("2"));
-    QVERIFY(link.view.sent.isEmpty()); // the read stalls
-    QCOMPARE(link.state.readStep, qint16(7));
+    link.receive(bytes({0xA4}));
+    link.receive(bytes({'R', 0xC2, '#', '\r'}));
+    QCOMPARE(link.view.texts.at(Field::OPsense), QString()); // not decoded
+    QVERIFY(link.view.sent.isEmpty());                       // the read stalls
+    QCOMPARE(link.state().readStep, qint16(7));
 }
 
 void ReceiveEngineTest::replyShapes_data() {
@@ -324,13 +324,13 @@ void ReceiveEngineTest::replyShapes_data() {
     QTest::newRow("value 255") << 8 << bytes({'R', 255, '#', '\r'}) << true << Field::CLsense << "255";
     QTest::newRow("value '#'") << 8 << QByteArray("R##\r") << true << Field::CLsense << "35";
     QTest::newRow("byte reply too long")
-        << 8 << bytes({'R', 2, 2, '#', '\r'}) << false << Field::CLsense << "2";
+        << 8 << bytes({'R', 2, 2, '#', '\r'}) << false << Field::CLsense << "";
     QTest::newRow("byte reply then the next one's start")
-        << 8 << bytes({'R', 9, '#', '\r', 'R', 9}) << false << Field::CLsense << "2";
+        << 8 << bytes({'R', 9, '#', '\r', 'R', 9}) << false << Field::CLsense << "";
     QTest::newRow("two byte replies")
-        << 9 << bytes({'R', 3, '#', '\r', 'R', 4, '#', '\r'}) << false << Field::ALsense << "2";
+        << 9 << bytes({'R', 3, '#', '\r', 'R', 4, '#', '\r'}) << false << Field::ALsense << "";
     QTest::newRow("identity") << 3 << QByteArray("R718000#\r") << true << Field::Obj << "8000";
-    QTest::newRow("identity short") << 3 << QByteArray("R71800#\r") << false << Field::Obj << "0001";
+    QTest::newRow("identity short") << 3 << QByteArray("R71800#\r") << false << Field::Obj << "";
     QTest::newRow("counted text") << 17
                                   << QByteArray("R\x03"
                                                 "abc#\r")
@@ -369,18 +369,18 @@ void ReceiveEngineTest::replyShapes() {
     Link link;
     link.enterProgramMode();
     link.startReadAt(step);
-    link.engine.ProcessInput(chunk);
+    link.receive(chunk);
     QCOMPARE(link.view.texts.at(field), expected);
     QCOMPARE(link.view.progress, step);
-    QVERIFY(link.engine.rxBuffer().isEmpty());
+    QVERIFY(link.session.rxBuffer().isEmpty());
     if (accepted) {
         QCOMPARE(link.view.sent, QList<QByteArray>{bytes({0xD2, 0x30 + step + 1})});
-        QCOMPARE(link.state.readStep, qint16(step + 1));
+        QCOMPARE(link.state().readStep, qint16(step + 1));
     } else {
         QVERIFY(link.view.sent.isEmpty());
-        QCOMPARE(link.state.readStep, qint16(step));
-        QVERIFY(link.view.timerEnabled.at(ModuleTimer::Timer1));
-        readRequestTick(link.state, link.view); // the same block is asked for again
+        QCOMPARE(link.state().readStep, qint16(step));
+        QVERIFY(link.view.timerEnabled.at(SessionTimer::ReadRequest));
+        link.tick(SessionTimer::ReadRequest); // the same block is asked for again
         QCOMPARE(link.view.sent, QList<QByteArray>{bytes({0xD2, 0x30 + step})});
     }
 }
@@ -401,7 +401,7 @@ void ReceiveEngineTest::fillRemoval() {
         Link link;
         link.enterProgramMode();
         link.startReadAt(step);
-        link.engine.ProcessInput("R" + QByteArray(1, char(text.size())) + text + "#\r");
+        link.receive("R" + QByteArray(1, char(text.size())) + text + "#\r");
         const Field field = block(step).field.value();
         QCOMPARE(link.view.texts.at(field), expected);
     }
@@ -409,7 +409,7 @@ void ReceiveEngineTest::fillRemoval() {
     Link link;
     link.enterProgramMode();
     link.startReadAt(16);
-    link.engine.ProcessInput("R" + QByteArray(1, char(text.size())) + text + "#\r");
+    link.receive("R" + QByteArray(1, char(text.size())) + text + "#\r");
     QCOMPARE(link.view.texts.at(Field::APN), QString::fromLatin1(text));
 }
 
@@ -417,15 +417,15 @@ void ReceiveEngineTest::ringModeKeepsOptionsForOtherValues() {
     Link link;
     link.enterProgramMode();
     link.startReadAt(20);
-    link.engine.ProcessInput(bytes({'R', 2, '#', '\r'}));
-    QCOMPARE(link.state.ringModeValue, qint16(2));
+    link.receive(bytes({'R', 2, '#', '\r'}));
+    QCOMPARE(link.session.values().ringMode, std::optional<quint8>(2));
     QCOMPARE(link.view.options, (std::array<bool, 2>{true, false}));
     QCOMPARE(link.view.sent, QList<QByteArray>{bytes({0xD2, 0x45})});
     link.startReadAt(20);
-    link.engine.ProcessInput(bytes({'R', 0, '#', '\r'}));
+    link.receive(bytes({'R', 0, '#', '\r'}));
     QCOMPARE(link.view.options, (std::array<bool, 2>{false, true}));
     link.startReadAt(20);
-    link.engine.ProcessInput(bytes({'R', 1, '#', '\r'}));
+    link.receive(bytes({'R', 1, '#', '\r'}));
     QCOMPARE(link.view.options, (std::array<bool, 2>{true, false}));
 }
 
@@ -445,11 +445,11 @@ void ReceiveEngineTest::lastStep() {
     link.view.check10 = true;
     link.view.check10Shaded = true;
     link.startReadAt(21);
-    link.engine.ProcessInput(bytes({'R', value, '#', '\r'}));
+    link.receive(bytes({'R', value, '#', '\r'}));
     QCOMPARE(link.view.check10, ticked);
     QVERIFY(!link.view.check10Shaded);
-    QCOMPARE(link.state.outputReverseValue, qint16(value));
-    QCOMPARE(link.state.readStep, qint16(0));
+    QCOMPARE(link.session.values().outputReverse, ticked);
+    QCOMPARE(link.state().readStep, qint16(0));
     QCOMPARE(link.view.status, QString(" Program mode "));
     QCOMPARE(link.view.progressHistory, (QList<int>{21, 0}));
     QVERIFY(link.view.sent.isEmpty());
@@ -460,16 +460,16 @@ void ReceiveEngineTest::malformedLastReplyAsksForIndexZero() {
     link.enterProgramMode();
     link.view.check10 = true;
     link.startReadAt(21);
-    link.engine.ProcessInput(bytes({'R', 1, 1, '#', '\r'}));
+    link.receive(bytes({'R', 1, 1, '#', '\r'}));
     QVERIFY(!link.view.check10);
     QVERIFY(link.view.check10Shaded);
-    QCOMPARE(link.state.readStep, qint16(0));
-    QCOMPARE(link.state.outputReverseValue, qint16(0));
-    QVERIFY(link.view.timerEnabled.at(ModuleTimer::Timer1));
-    readRequestTick(link.state, link.view);
+    QCOMPARE(link.state().readStep, qint16(0));
+    QVERIFY(!link.session.values().outputReverse);
+    QVERIFY(link.view.timerEnabled.at(SessionTimer::ReadRequest));
+    link.tick(SessionTimer::ReadRequest);
     QCOMPARE(link.view.sent, QList<QByteArray>{bytes({0xD2, 0x30})});
     // Whatever answers index 0 sets the bar to 0 and runs no step.
-    link.engine.ProcessInput(bytes({'R', 1, '#', '\r'}));
+    link.receive(bytes({'R', 1, '#', '\r'}));
     QCOMPARE(link.view.progress, 0);
     QVERIFY(!link.view.check10);
     QCOMPARE(link.view.sent.size(), 1);
@@ -481,12 +481,13 @@ void ReceiveEngineTest::leftoverFromAStalledReadIsDropped() {
     Link link;
     link.enterProgramMode();
     link.startReadAt(4);
-    link.engine.ProcessInput("R"); // the rest of this reply never comes
-    readCommand(link.state, link.view);
-    readRequestTick(link.state, link.view);
+    link.receive("R"); // the rest of this reply never comes
+    link.read();
+    for (int wait = 0; wait < kSettleWaits; ++wait) // its end is waited for, in vain
+        link.tick(SessionTimer::ReplyTimeout);
     link.view.sent.clear();
-    link.engine.ProcessInput("R\x0c"
-                             "359888123456#\r");
+    link.receive("R\x0c"
+                 "359888123456#\r");
     QCOMPARE(link.view.texts.at(Field::GSMnum), QString("359888123456"));
     QCOMPARE(link.view.sent, QList<QByteArray>{bytes({0xD2, 0x32})});
 }
@@ -497,21 +498,21 @@ void ReceiveEngineTest::noiseWithoutTerminatorIsBounded() {
     link.startReadAt(9);
     const QByteArray noise(1000, 'x');
     for (int i = 0; i < 20; ++i) {
-        link.engine.ProcessInput(noise);
-        QVERIFY(link.engine.rxBuffer().size() <= ReceiveEngine::kBufferBound);
+        link.receive(noise);
+        QVERIFY(link.session.rxBuffer().size() <= ModuleSession::kBufferBound);
     }
-    QVERIFY(link.view.timerEnabled.at(ModuleTimer::Timer1)); // asked for again
-    QCOMPARE(link.state.readStep, qint16(9));
-    readRequestTick(link.state, link.view);
-    link.engine.ProcessInput(bytes({'R', 42, '#', '\r'}));
+    QVERIFY(link.view.timerEnabled.at(SessionTimer::ReadRequest)); // asked for again
+    QCOMPARE(link.state().readStep, qint16(9));
+    link.tick(SessionTimer::ReadRequest);
+    link.receive(bytes({'R', 42, '#', '\r'}));
     QCOMPARE(link.view.texts.at(Field::ALsense), QString("42"));
 
     // With no read running, noise is dropped and nothing is asked for.
     Link idle;
     idle.enterProgramMode();
-    idle.engine.ProcessInput(QByteArray(ReceiveEngine::kBufferBound + 1, 'x'));
-    QVERIFY(idle.engine.rxBuffer().isEmpty());
-    QVERIFY(!idle.view.timerEnabled.count(ModuleTimer::Timer1));
+    idle.receive(QByteArray(ModuleSession::kBufferBound + 1, 'x'));
+    QVERIFY(idle.session.rxBuffer().isEmpty());
+    QVERIFY(!idle.view.timerEnabled.count(SessionTimer::ReadRequest));
 }
 
 void ReceiveEngineTest::longChunksAreHandledWhole() {
@@ -520,44 +521,9 @@ void ReceiveEngineTest::longChunksAreHandledWhole() {
     link.enterProgramMode();
     link.startReadAt(16);
     const QByteArray chunk = "R" + QByteArray(1, char(4)) + QByteArray(40000, 'x') + "long" + "#\r";
-    link.engine.ProcessInput(chunk);
+    link.receive(chunk);
     QCOMPARE(link.view.texts.at(Field::APN), QString("long"));
     QCOMPARE(link.view.sent, QList<QByteArray>{bytes({0xD2, 0x41})});
-}
-
-namespace {
-// A window that, while the engine is busy, delivers another chunk (as a modal box
-// would let the event loop do).
-class ReenteringView : public FakeView {
-public:
-    ReceiveEngine* engine = nullptr;
-    QByteArray nested;
-    void setStatus(const QString& caption) override {
-        FakeView::setStatus(caption);
-        if (!nested.isEmpty()) engine->ProcessInput(std::exchange(nested, QByteArray()));
-    }
-};
-} // namespace
-
-void ReceiveEngineTest::nestedChunkWaitsForTheOneBeingHandled() {
-    LinkState state;
-    ReenteringView view;
-    ReceiveEngine engine(state, view);
-    view.engine = &engine;
-    engine.ProcessInput(bytes({0xA4}));
-    engine.ProcessInput(bytes({0xC2}));
-    resetWindowTick(state, view);
-    state.readStep = 4;
-    // The status is set while the first reply is decoded; the nested chunk (the next
-    // reply) must not touch the buffer until that is done.
-    view.nested = bytes({'R', 0x01, 0x02, '#', '\r'});
-    engine.ProcessInput(bytes({'R', 66, '#', '\r'}));
-    QCOMPARE(view.texts.at(Field::Test), QString("66"));
-    QVERIFY(view.check9[0]);
-    QVERIFY(!view.check9[6]);
-    QVERIFY(view.check8[1]);
-    QCOMPARE(view.sent, (QList<QByteArray>{bytes({0xD2, 0x35}), bytes({0xD2, 0x36})}));
-    QVERIFY(engine.rxBuffer().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(ReceiveEngineTest)

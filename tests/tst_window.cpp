@@ -4,6 +4,7 @@
 #include "support/ModalBoxes.h"
 #include "support/Pty.h"
 #include "support/WindowDriver.h"
+#include "ui/TypedLengthLimit.h"
 #include "ui/WindowPlacement.h"
 #include "ui/WindowTimer.h"
 #include "ui/frmTerminal.h"
@@ -51,8 +52,8 @@ struct Fixture {
     QString tooltip(const char* name) const { return control<QWidget>(name)->toolTip(); }
     // The module announces itself and confirms program mode.
     void enterProgramMode() const {
-        window->ProcessInput(QByteArray(1, char(0xA4)));
-        window->ProcessInput(QByteArray(1, char(0xC2)));
+        window->receive(QByteArray(1, char(0xA4)));
+        window->receive(QByteArray(1, char(0xC2)));
         emit control<WindowTimer>("Timer2")->tick();
     }
 };
@@ -207,7 +208,7 @@ void WindowTest::typingStopsAtTheMaximum() {
     QFETCH(int, maximum);
     Fixture f;
     const Field field = Field(fieldIndex);
-    f.window->setFieldEnabled(field, true);
+    f.field(field)->setEnabled(true);
     QLineEdit* edit = f.field(field);
     // Digits every box takes as they are (the server count rewrites values above 4).
     typeOver(edit, QString(40, QChar('1')));
@@ -222,12 +223,12 @@ void WindowTest::typingStopsAtTheMaximum() {
 void WindowTest::programTextIsKeptWhole() {
     Fixture f;
     const QString longer(40, QChar('9'));
-    f.window->setText(Field::Sys, longer);
-    f.window->setText(Field::APN, longer);
+    TypedLengthLimit::setWholeText(f.field(Field::Sys), longer);
+    TypedLengthLimit::setWholeText(f.field(Field::APN), longer);
     QCOMPARE(f.field(Field::Sys)->text(), longer);
     QCOMPARE(f.field(Field::APN)->text(), longer);
     // A box already holding more takes nothing further, but can be shortened.
-    f.window->setFieldEnabled(Field::Sys, true);
+    f.field(Field::Sys)->setEnabled(true);
     QLineEdit* sys = f.field(Field::Sys);
     sys->setFocus();
     sys->end(false);
@@ -484,10 +485,10 @@ void WindowTest::serverCountFromARead() {
                                        "R\x03"
                                        "359#\r"};
     for (const QByteArray& reply : replies)
-        f.window->ProcessInput(reply);
+        f.window->receive(reply);
     QCOMPARE(f.window->linkState().readStep, qint16(15));
     QVERIFY(f.control<QCheckBox>("Check8_1")->isChecked());
-    f.window->ProcessInput(QByteArray("R") + char(count) + "#\r");
+    f.window->receive(QByteArray("R") + char(count) + "#\r");
     QCOMPARE(f.field(Field::SRV)->text(), shownAfter);
     QCOMPARE(f.control<QCheckBox>("Check8_1")->isChecked(), gprsAfter);
     QCOMPARE(f.window->linkState().readStep, qint16(16));
@@ -628,8 +629,8 @@ void WindowTest::lineErrorStopsARead() {
     f.enterProgramMode();
     click(f.control<QPushButton>("Command3"));
     QCOMPARE(pty.readAtLeast(2), QByteArray("\xD2\x31"));
-    f.window->ProcessInput("R\x03"
-                           "359#\r");
+    f.window->receive("R\x03"
+                      "359#\r");
     QCOMPARE(f.window->linkState().readStep, qint16(2));
     f.port.recoverFromLineError();
     QVERIFY(f.port.isOpen()); // reopened

@@ -1,14 +1,13 @@
 #include "model/ParameterCatalogue.h"
-#include "protocol/ModeCommands.h"
-#include "protocol/ReceiveEngine.h"
-#include "protocol/WriteSequencer.h"
 #include "support/CommaDecimalLocale.h"
-#include "support/FakeView.h"
+
+#include "support/SessionProbe.h"
 
 #include <QTest>
 
 using namespace zuvori;
-using zuvori::test::FakeView;
+using zuvori::test::Button;
+using zuvori::test::SessionProbe;
 
 Q_DECLARE_METATYPE(zuvori::Field)
 
@@ -17,17 +16,19 @@ QByteArray hex(const char* text) {
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
 }
 
-// Every control at its design default, in program mode, with the write machinery.
-struct Writer {
-    LinkState state;
-    FakeView view;
-    ReceiveEngine engine{state, view};
-    WriteSequencer sequencer{state, view};
-
-    Writer() { state.programMode = true; }
+// Every control at its design default, in program mode.
+struct Writer : SessionProbe {
+    Writer() { enterProgramMode(); }
     void ticks(int count) {
         for (int i = 0; i < count; ++i)
-            sequencer.tick();
+            tick(SessionTimer::WritePace);
+    }
+    // A write whose frame for block `step` goes with the next tick; what went before
+    // is forgotten.
+    void writeAt(int step) {
+        write();
+        ticks(step - 1);
+        view.sent.clear();
     }
 };
 } // namespace
@@ -56,11 +57,11 @@ private slots:
 
 void WritePathTest::defaultsGoOutByteForByte() {
     Writer w;
-    writeCommand(w.state, w.view);
+    w.write();
     QCOMPARE(w.view.status, QString(" Write... "));
-    QCOMPARE(w.state.writeStep, qint16(1));
-    QVERIFY(w.state.readDelay);
-    QVERIFY(w.view.timerEnabled.at(ModuleTimer::Timer3));
+    QCOMPARE(w.state().writeStep, qint16(1));
+    QVERIFY(w.state().readDelay);
+    QVERIFY(w.view.timerEnabled.at(SessionTimer::WritePace));
     QCOMPARE(w.view.texts.at(Field::Obj), QString("0001"));
     QVERIFY(w.view.sent.isEmpty()); // the first frame waits for the first tick
     QVERIFY(w.view.messages.isEmpty());
@@ -74,17 +75,17 @@ void WritePathTest::defaultsGoOutByteForByte() {
         hex("E2 40 00"),          hex("E2 41 00"),          hex("E2 42 00"),
         hex("E2 43 02"),          hex("E2 44 01"),          hex("E2 45 00")};
     QCOMPARE(w.view.sent, expected);
-    QCOMPARE(w.state.writeStep, qint16(22));
+    QCOMPARE(w.state().writeStep, qint16(22));
     QCOMPARE(w.view.progress, 21);
     // Awaiting the last acknowledgement: ticks send nothing and the bar stays full.
     w.ticks(3);
     QCOMPARE(w.view.sent.size(), 21);
     QCOMPARE(w.view.progress, 21);
     QCOMPARE(w.view.status, QString(" Write... "));
-    w.engine.ProcessInput("!");
-    QCOMPARE(w.state.writeStep, qint16(0));
+    w.receive("!");
+    QCOMPARE(w.state().writeStep, qint16(0));
     QCOMPARE(w.view.progress, 0);
-    QVERIFY(!w.view.timerEnabled.at(ModuleTimer::Timer3));
+    QVERIFY(!w.view.timerEnabled.at(SessionTimer::WritePace));
     QCOMPARE(w.view.status, QString(" Read... ")); // the read-back has begun
 }
 
@@ -153,19 +154,19 @@ void WritePathTest::rangeBoundaries() {
     QFETCH(QString, shownAfter);
     Writer w;
     w.view.texts[field] = text;
-    writeCommand(w.state, w.view);
+    w.write();
     QCOMPARE(w.view.texts.at(field), shownAfter);
     QCOMPARE(w.view.labelAlarm.at(field), !passes);
     if (passes) {
         QVERIFY(w.view.messages.isEmpty());
-        QCOMPARE(w.state.writeStep, qint16(1));
-        QVERIFY(w.view.timerEnabled.at(ModuleTimer::Timer3));
+        QCOMPARE(w.state().writeStep, qint16(1));
+        QVERIFY(w.view.timerEnabled.at(SessionTimer::WritePace));
     } else {
         QCOMPARE(w.view.messages, QStringList{"Error parameters!!!"});
-        QCOMPARE(w.state.writeStep, qint16(0));
-        QVERIFY(!w.view.timerEnabled.at(ModuleTimer::Timer3));
+        QCOMPARE(w.state().writeStep, qint16(0));
+        QVERIFY(!w.view.timerEnabled.at(SessionTimer::WritePace));
         QCOMPARE(w.view.status, QString(" Program mode "));
-        QVERIFY(!w.state.readDelay);
+        QVERIFY(!w.state().readDelay);
     }
     QVERIFY(w.view.sent.isEmpty());
 }
@@ -177,7 +178,7 @@ void WritePathTest::firstFailingRowStopsTheChecks() {
     w.view.texts[Field::Rele] = "245"; // wrong too, but never looked at
     w.view.labelAlarm[Field::Test] = true;
     w.view.labelAlarm[Field::GSMnum] = true;
-    writeCommand(w.state, w.view);
+    w.write();
     QCOMPARE(w.view.texts.at(Field::Obj), QString("0012"));
     QCOMPARE(w.view.texts.at(Field::RF), QString());
     QCOMPARE(w.view.texts.at(Field::Rele), QString("245"));
@@ -192,60 +193,60 @@ void WritePathTest::firstFailingRowStopsTheChecks() {
 void WritePathTest::labelOfAFieldThatPassesIsNormalAgain() {
     Writer w;
     w.view.texts[Field::Sys] = "8";
-    writeCommand(w.state, w.view);
+    w.write();
     QVERIFY(w.view.labelAlarm.at(Field::Sys));
     w.view.texts[Field::Sys] = "5";
-    writeCommand(w.state, w.view);
+    w.write();
     QVERIFY(!w.view.labelAlarm.at(Field::Sys));
-    QCOMPARE(w.state.writeStep, qint16(1));
+    QCOMPARE(w.state().writeStep, qint16(1));
 }
 
 void WritePathTest::fieldMadeWrongDuringTheWriteStopsIt() {
     Writer w;
-    writeCommand(w.state, w.view);
+    w.write();
     w.ticks(11);
     w.view.texts[Field::ACsense] = "3";
-    w.sequencer.tick();
+    w.tick(SessionTimer::WritePace);
     QCOMPARE(w.view.sent.size(), 11);
     QCOMPARE(w.view.texts.at(Field::ACsense), QString());
     QCOMPARE(w.view.messages, QStringList{"Error writing EEPROM parameters!!!"});
-    QVERIFY(!w.view.timerEnabled.at(ModuleTimer::Timer3));
+    QVERIFY(!w.view.timerEnabled.at(SessionTimer::WritePace));
     QVERIFY(!w.view.labelAlarm.at(Field::ACsense)); // no label is coloured here
     // The write is over, and says so: the module holds blocks 1 to 11 of it.
-    QCOMPARE(w.state.writeStep, qint16(0));
+    QCOMPARE(w.state().writeStep, qint16(0));
     QCOMPARE(w.view.status, QString(" Write ERROR !"));
     QCOMPARE(w.view.progress, 0);
-    w.engine.ProcessInput("!");
-    QCOMPARE(w.state.writeStep, qint16(0));
-    QCOMPARE(w.state.readStep, qint16(0));
+    w.receive("!");
+    QCOMPARE(w.state().writeStep, qint16(0));
+    QCOMPARE(w.state().readStep, qint16(0));
 }
 
 void WritePathTest::objectNumberEditedDuringTheWriteGoesOutAsFourDigits() {
     Writer w;
-    writeCommand(w.state, w.view);
+    w.write();
     w.ticks(2);
     w.view.texts[Field::Obj] = "7";
-    w.sequencer.tick();
+    w.tick(SessionTimer::WritePace);
     QCOMPARE(w.view.texts.at(Field::Obj), QString("0007"));
     QCOMPARE(w.view.sent.last(), hex("E2 33 31 31 30 30 30 37"));
 }
 
 void WritePathTest::intermediateAcknowledgementChangesNothing() {
     Writer w;
-    writeCommand(w.state, w.view);
+    w.write();
     w.ticks(4);
-    w.engine.ProcessInput("!");
-    QCOMPARE(w.state.writeStep, qint16(5));
-    w.sequencer.tick();
+    w.receive("!");
+    QCOMPARE(w.state().writeStep, qint16(5));
+    w.tick(SessionTimer::WritePace);
     QCOMPARE(w.view.sent.last(), hex("E2 35 C0 02"));
 }
 
 void WritePathTest::secondWriteRestartsFromBlockOne() {
     Writer w;
-    writeCommand(w.state, w.view);
+    w.write();
     w.ticks(8);
-    writeCommand(w.state, w.view);
-    w.sequencer.tick();
+    w.write();
+    w.tick(SessionTimer::WritePace);
     QCOMPARE(w.view.sent.size(), 9);
     QCOMPARE(w.view.sent.last(), hex("E2 31 03 33 35 39"));
     QCOMPARE(w.view.progress, 1);
@@ -253,30 +254,39 @@ void WritePathTest::secondWriteRestartsFromBlockOne() {
 
 void WritePathTest::failedValidationDuringAWriteStopsIt() {
     Writer w;
-    writeCommand(w.state, w.view);
+    w.write();
     w.ticks(21);
     w.view.texts[Field::Test] = "999";
-    writeCommand(w.state, w.view);
-    QVERIFY(!w.view.timerEnabled.at(ModuleTimer::Timer3));
-    QCOMPARE(w.state.writeStep, qint16(22));
+    w.write();
+    QVERIFY(!w.view.timerEnabled.at(SessionTimer::WritePace));
+    QCOMPARE(w.state().writeStep, qint16(22));
     // The acknowledgement still ends the write and reads back.
-    w.engine.ProcessInput("!");
-    QCOMPARE(w.state.writeStep, qint16(0));
-    QCOMPARE(w.state.readStep, qint16(1));
+    w.receive("!");
+    QCOMPARE(w.state().writeStep, qint16(0));
+    QCOMPARE(w.state().readStep, qint16(1));
 }
 
 void WritePathTest::ringModeWithNoOptionSelected() {
     Writer w;
+    // The module was read holding ring mode 2, which neither option stands for.
+    w.read();
+    w.tick(SessionTimer::ReadRequest);
+    w.answerUpTo(20);
+    w.receive(QByteArray("R\x02#\r", 4));
+    w.answerUpTo(kBlockCount + 1);
     w.view.options = {false, false};
-    w.state.ringModeValue = 2;
-    w.state.writeStep = 20;
-    w.sequencer.tick();
+    w.writeAt(20);
+    w.tick(SessionTimer::WritePace);
     QCOMPARE(w.view.sent.last(), hex("E2 44 02"));
     w.view.options = {false, true};
-    w.state.writeStep = 20;
-    w.sequencer.tick();
+    w.writeAt(20);
+    w.tick(SessionTimer::WritePace);
     QCOMPARE(w.view.sent.last(), hex("E2 44 00"));
-    QCOMPARE(w.state.ringModeValue, qint16(0));
+    // The value last written goes again.
+    w.view.options = {false, false};
+    w.writeAt(20);
+    w.tick(SessionTimer::WritePace);
+    QCOMPARE(w.view.sent.last(), hex("E2 44 00"));
 }
 
 void WritePathTest::countedTexts_data() {
@@ -301,8 +311,8 @@ void WritePathTest::countedTexts() {
     int index = 1;
     while (block(index).field != std::optional<Field>(field))
         ++index;
-    w.state.writeStep = qint16(index);
-    w.sequencer.tick();
+    w.writeAt(index);
+    w.tick(SessionTimer::WritePace);
     QCOMPARE(w.view.sent, QList<QByteArray>{frame});
 }
 
@@ -311,41 +321,26 @@ void WritePathTest::masksAndFlags() {
     w.view.check9 = {true, false, false, true, false, false, false, true};
     w.view.check8 = {false, false, true, false, false, false, true, false};
     w.view.check10 = true;
-    w.state.writeStep = 5;
-    w.sequencer.tick();
+    w.writeAt(5);
+    w.tick(SessionTimer::WritePace);
     QCOMPARE(w.view.sent.last(), hex("E2 35 89 44"));
-    w.state.writeStep = 21;
-    w.sequencer.tick();
+    w.ticks(15);
+    w.tick(SessionTimer::WritePace);
     QCOMPARE(w.view.sent.last(), hex("E2 45 01"));
-    QCOMPARE(w.state.outputReverseValue, qint16(1));
-    QCOMPARE(w.state.writeStep, qint16(22));
+    QCOMPARE(w.state().writeStep, qint16(22));
 }
 
-namespace {
-// The event loop delivers further ticks while the modal box is open.
-class TickingView : public FakeView {
-public:
-    WriteSequencer* sequencer = nullptr;
-    void showMessage(const QString& text, const QString& detail) override {
-        FakeView::showMessage(text, detail);
-        for (int i = 0; i < 3; ++i)
-            sequencer->tick();
-    }
-};
-} // namespace
-
+// A value turns wrong during the write: one box, nothing sent, the write stopped, and
+// a tick already queued behind the box sends nothing and reports nothing again.
 void WritePathTest::errorBoxIsShownOnceWhileTicksGoOn() {
-    LinkState state;
-    TickingView view;
-    WriteSequencer sequencer(state, view);
-    view.sequencer = &sequencer;
-    writeCommand(state, view);
-    view.texts[Field::GSMnum] = "x";
-    sequencer.tick();
-    QCOMPARE(view.messages.size(), 1);
-    QVERIFY(view.sent.isEmpty());
-    QCOMPARE(state.writeStep, qint16(0));
-    QVERIFY(!view.timerEnabled.at(ModuleTimer::Timer3));
+    Writer w;
+    w.write();
+    w.view.texts[Field::GSMnum] = "x";
+    w.ticks(4);
+    QCOMPARE(w.view.messages, QStringList{"Error writing EEPROM parameters!!!"});
+    QVERIFY(w.view.sent.isEmpty());
+    QCOMPARE(w.state().writeStep, qint16(0));
+    QVERIFY(!w.timer(SessionTimer::WritePace));
 }
 
 // A Bulgarian or German desktop: the C library's LC_NUMERIC writes decimals with a comma.
@@ -357,7 +352,7 @@ void WritePathTest::sameBytesUnderACommaDecimalLocale() {
     w.view.texts[Field::Obj] = "12.6";
     w.view.texts[Field::Rele] = "0.6";
     w.view.texts[Field::ALsense] = "1.5e2";
-    writeCommand(w.state, w.view);
+    w.write();
     QVERIFY(w.view.messages.isEmpty());
     QCOMPARE(w.view.texts.at(Field::Obj), QString("0013"));
     w.ticks(kBlockCount);
@@ -370,10 +365,10 @@ void WritePathTest::sameBytesUnderACommaDecimalLocale() {
 void WritePathTest::phoneNumbersGoOutTrimmed() {
     Writer w;
     w.view.texts[Field::GSMnum] = " 0888 ";
-    writeCommand(w.state, w.view);
+    w.write();
     QVERIFY(w.view.messages.isEmpty());
     QCOMPARE(w.view.texts.at(Field::GSMnum), QString("0888"));
-    w.sequencer.tick();
+    w.tick(SessionTimer::WritePace);
     QCOMPARE(w.view.sent, QList<QByteArray>{hex("E2 31 04 30 38 38 38")});
     // Re-checked at its tick: blanks typed meanwhile go too.
     w.view.texts[Field::GSMnum_3] = "\t+359 ";

@@ -2,8 +2,6 @@
 
 #include "model/Numeric.h"
 #include "model/OperatorPresets.h"
-#include "protocol/ModeCommands.h"
-#include "protocol/TransferFaults.h"
 #include "serial/SerialPort.h"
 #include "ui/ControlCatalogue.h"
 #include "ui/LampImage.h"
@@ -72,8 +70,7 @@ void paintBackground(QWidget* widget, cat::Background background) {
 }
 } // namespace
 
-frmTerminal::frmTerminal(SerialPort& port, QWidget* parent)
-    : QWidget(parent), port_(port), engine_(state_, *this), sequencer_(state_, *this) {
+frmTerminal::frmTerminal(SerialPort& port, QWidget* parent) : QWidget(parent), port_(port) {
     setObjectName(QStringLiteral("frmTerminal"));
     setWindowTitle(QString::fromLatin1(cat::kWindowCaption));
     setWindowIcon(drawnIcon());
@@ -107,11 +104,11 @@ void frmTerminal::buildControls() {
         button->setVisible(design.visible);
         if (inFrame) portButton_ = button;
     }
-    buttons_ = {{Button::Clear, findChild<QPushButton*>("Command1")},
-                {Button::Read, findChild<QPushButton*>("Command3")},
-                {Button::Write, findChild<QPushButton*>("Command4")},
-                {Button::Program, findChild<QPushButton*>("Command5")},
-                {Button::Active, findChild<QPushButton*>("Command6")}};
+    clearButton_ = findChild<QPushButton*>("Command1");
+    readButton_ = findChild<QPushButton*>("Command3");
+    writeButton_ = findChild<QPushButton*>("Command4");
+    programButton_ = findChild<QPushButton*>("Command5");
+    activeButton_ = findChild<QPushButton*>("Command6");
 
     greenLamp_ = new LampImage(QColor(0, 200, 0), frame);
     greenLamp_->setObjectName(QStringLiteral("imgConnected2"));
@@ -208,14 +205,15 @@ void frmTerminal::buildControls() {
         option1_[i]->setChecked(design.ticked);
     }
 
-    const ModuleTimer ids[] = {ModuleTimer::Timer1, ModuleTimer::Timer2, ModuleTimer::Timer3};
+    const SessionTimer ids[] = {SessionTimer::ReadRequest, SessionTimer::ResetWindow,
+                                SessionTimer::WritePace};
     for (int i = 0; i < 3; ++i) {
         const auto& design = cat::timers()[i];
         timers_[ids[i]] = new WindowTimer(QString::fromLatin1(design.name), design.intervalMs, this);
     }
-    timers_[ModuleTimer::ReplyTimeout] =
+    timers_[SessionTimer::ReplyTimeout] =
         WindowTimer::timeout(QStringLiteral("ReplyTimeout"), kReplyTimeoutMs, this);
-    timers_[ModuleTimer::AckTimeout] =
+    timers_[SessionTimer::AckTimeout] =
         WindowTimer::timeout(QStringLiteral("AckTimeout"), kAckTimeoutMs, this);
 }
 
@@ -224,28 +222,29 @@ void frmTerminal::connectHandlers() {
     connect(portButton_, &QPushButton::clicked, this, [this] { portButtonClick(); });
     connect(greenLamp_, &LampImage::clicked, this, [this] { greenLampClick(); });
     connect(redLamp_, &LampImage::clicked, this, [this] { redLampClick(); });
-    connect(&port_, &SerialPort::received, this,
-            [this](const QByteArray& bytes) { engine_.ProcessInput(bytes); });
+    connect(&port_, &SerialPort::received, this, [this](const QByteArray& bytes) { receive(bytes); });
     connect(&port_, &SerialPort::portLost, this, [this] { onPortLost(); });
-    connect(&port_, &SerialPort::lineInterrupted, this, [this] { lineLost(state_, *this); });
+    connect(&port_, &SerialPort::lineInterrupted, this,
+            [this] { drive([](ModuleSession& s) { s.lineInterrupted(); }); });
 
-    connect(buttons_.at(Button::Clear), &QPushButton::clicked, this, [this] { clearCommand(*this); });
-    connect(buttons_.at(Button::Read), &QPushButton::clicked, this, [this] { readCommand(state_, *this); });
-    connect(buttons_.at(Button::Write), &QPushButton::clicked, this, [this] { writeCommand(state_, *this); });
-    connect(buttons_.at(Button::Program), &QPushButton::clicked, this,
-            [this] { programCommand(state_, *this); });
-    connect(buttons_.at(Button::Active), &QPushButton::clicked, this,
-            [this] { activeCommand(state_, *this); });
+    connect(clearButton_, &QPushButton::clicked, this,
+            [this] { drive([](ModuleSession& s) { s.clear(); }); });
+    connect(readButton_, &QPushButton::clicked, this, [this] { drive([](ModuleSession& s) { s.read(); }); });
+    connect(writeButton_, &QPushButton::clicked, this,
+            [this] { drive([shown = shownValues()](ModuleSession& s) { s.write(shown); }); });
+    connect(programButton_, &QPushButton::clicked, this,
+            [this] { drive([](ModuleSession& s) { s.program(); }); });
+    connect(activeButton_, &QPushButton::clicked, this,
+            [this] { drive([](ModuleSession& s) { s.active(); }); });
 
-    connect(timers_.at(ModuleTimer::Timer1), &WindowTimer::tick, this,
-            [this] { readRequestTick(state_, *this); });
-    connect(timers_.at(ModuleTimer::Timer2), &WindowTimer::tick, this,
-            [this] { resetWindowTick(state_, *this); });
-    connect(timers_.at(ModuleTimer::Timer3), &WindowTimer::tick, this, [this] { sequencer_.tick(); });
-    connect(timers_.at(ModuleTimer::ReplyTimeout), &WindowTimer::tick, this,
-            [this] { replyTimedOut(state_, *this); });
-    connect(timers_.at(ModuleTimer::AckTimeout), &WindowTimer::tick, this,
-            [this] { ackTimedOut(state_, *this); });
+    for (const auto& [which, timer] : timers_) {
+        connect(timer, &WindowTimer::tick, this, [this, which = which] {
+            if (which == SessionTimer::WritePace)
+                drive([shown = shownValues()](ModuleSession& s) { s.writeTick(shown); });
+            else
+                drive([which](ModuleSession& s) { s.timerFired(which); });
+        });
+    }
 
     connect(operatorList_, &QComboBox::activated, this, [this] { operatorListClick(); });
     connect(fields_.at(Field::SRV), &QLineEdit::textChanged, this, [this] { serverCountChange(); });
@@ -259,17 +258,10 @@ void frmTerminal::formLoad() {
     selectPortEntry(port_.portNumber() - 1);
     redLamp_->raise();
     portList_->setEnabled(true);
-    state_.resetSeen = false;
-    state_.programMode = false;
-    state_.readDelay = false;
-    for (Field field : kProgramModeFields)
-        if (field != Field::RingTime) setFieldEnabled(field, false);
-    for (Button button : {Button::Clear, Button::Read, Button::Write, Button::Program, Button::Active})
-        setButtonEnabled(button, false);
-    setFieldEnabled(Field::RingTime, false);
-    state_.readStep = 0;
-    state_.writeStep = 0;
-    setProgress(0);
+    // The session starts with every program-mode control locked, as the module is
+    // neither reset nor confirmed yet.
+    showControls(session_.controls());
+    progress_->setValue(0);
     for (const auto& design : cat::checkBoxes())
         if (auto* box = findChild<QCheckBox*>(QString::fromLatin1(design.name)))
             box->setText(QString::fromLatin1(design.caption));
@@ -340,8 +332,10 @@ void frmTerminal::showPortState(bool open) {
 void frmTerminal::portButtonClick() {
     if (port_.isOpen()) {
         port_.close();
-        onLineDown();
-    } else if (!port_.open()) {
+        drive([](ModuleSession& s) { s.portLost(); });
+    } else if (port_.open()) {
+        drive([](ModuleSession& s) { s.lineOpened(); });
+    } else {
         QMessageBox box(QMessageBox::Warning, QString::fromLatin1(cat::kApplicationTitle),
                         port_.openFailure(), QMessageBox::Ok, this);
         box.exec();
@@ -360,7 +354,7 @@ void frmTerminal::greenLampClick() {
 void frmTerminal::redLampClick() {
     if (port_.isOpen()) {
         showPortState(true);
-        activeCommand(state_, *this);
+        drive([](ModuleSession& s) { s.active(); });
     } else {
         showPortState(false);
     }
@@ -369,14 +363,7 @@ void frmTerminal::redLampClick() {
 void frmTerminal::onPortLost() {
     showPortState(false);
     portButton_->setToolTip(QStringLiteral("OPEN COM Port"));
-    onLineDown();
-}
-
-// With the port closed nothing can reach the module: what ran over the line stops, and
-// "Program" waits for a reset notice on an open port.
-void frmTerminal::onLineDown() {
-    setButtonEnabled(Button::Program, false);
-    lineLost(state_, *this);
+    drive([](ModuleSession& s) { s.portLost(); });
 }
 
 // --- operator presets and the server-count rule ----------------------------------------
@@ -399,7 +386,7 @@ void frmTerminal::selectOperatorEntry(int index) {
 // No server means no GPRS: a count of 0 or above 4 becomes "0" and unticks the GPRS box.
 // Setting "0" runs this once more, nested; setting the text already shown does not.
 void frmTerminal::serverCountChange() {
-    const auto value = numericValue(text(Field::SRV));
+    const auto value = numericValue(fields_.at(Field::SRV)->text());
     if (!value) return;
     if (*value == 0 || *value > 4) {
         setText(Field::SRV, QStringLiteral("0"));
@@ -407,82 +394,127 @@ void frmTerminal::serverCountChange() {
     }
 }
 
-// --- TerminalView ------------------------------------------------------------------------
+// --- the session --------------------------------------------------------------------------
 
-QString frmTerminal::text(Field field) const {
-    return fields_.at(field)->text();
+void frmTerminal::receive(const QByteArray& bytes) {
+    drive([&bytes](ModuleSession& s) { s.receive(bytes); });
+}
+
+ParameterValues frmTerminal::shownValues() const {
+    ParameterValues values;
+    for (const auto& [field, edit] : fields_)
+        values.text(field) = edit->text();
+    for (int bit = 0; bit < 8; ++bit) {
+        if (check9_[bit]->isChecked()) values.flags9 |= quint8(1 << bit);
+        if (check8_[bit]->isChecked()) values.flags8 |= quint8(1 << bit);
+    }
+    if (option1_[0]->isChecked()) values.ringMode = 1;
+    if (option1_[1]->isChecked()) values.ringMode = 0;
+    values.outputReverse = check10_->isChecked();
+    return values;
+}
+
+// Frames and timers first, then what is shown; the boxes last, once everything else
+// stands, because each waits for the operator.
+void frmTerminal::apply(const SessionOutput& output) {
+    for (const QByteArray& frame : output.frames)
+        port_.write(frame);
+    for (const TimerRequest& request : output.timers) {
+        WindowTimer* timer = timers_.at(request.timer);
+        switch (request.action) {
+        case TimerAction::Stop:
+            timer->setEnabled(false);
+            break;
+        case TimerAction::Start:
+            timer->setEnabled(true);
+            break;
+        case TimerAction::Restart:
+            timer->restart();
+            break;
+        }
+    }
+    QList<event::Message> boxes;
+    for (const SessionEvent& event : output.events) {
+        if (const auto* box = std::get_if<event::Message>(&event))
+            boxes << *box;
+        else
+            display(event);
+    }
+    for (const event::Message& box : boxes) {
+        showMessage(box.text, box.detail);
+        if (box.refusal) drive([](ModuleSession& s) { s.refusalClosed(); });
+    }
+}
+
+void frmTerminal::display(const SessionEvent& event) {
+    if (const auto* e = std::get_if<event::Caption>(&event))
+        status_->setText(e->text);
+    else if (const auto* e = std::get_if<event::Progress>(&event))
+        progress_->setValue(qBound(0, e->value, kBlockCount));
+    else if (const auto* e = std::get_if<event::ControlsChanged>(&event))
+        showControls(e->controls);
+    else if (const auto* e = std::get_if<event::BlockRead>(&event))
+        showBlock(e->block, e->values);
+    else if (std::holds_alternative<event::OutputReverseUnread>(event)) {
+        check10_->setChecked(false);
+        check10_->setBackgroundRole(QPalette::Dark);
+    } else if (const auto* e = std::get_if<event::FieldText>(&event))
+        setText(e->field, e->text);
+    else if (const auto* e = std::get_if<event::FieldRejected>(&event))
+        setLabelRejected(e->field, e->rejected);
+    else if (std::holds_alternative<event::OperatorChoiceCleared>(event))
+        operatorList_->setEditText(QString());
+    // The outcomes are said by the caption and the boxes as well; nothing more to show.
+}
+
+void frmTerminal::showBlock(int index, const ParameterValues& values) {
+    const Block& blk = block(index);
+    switch (blk.holder) {
+    case Holder::TextBox:
+        setText(*blk.field, values.text(*blk.field));
+        return;
+    case Holder::Identity:
+        for (Field field : {Field::Sys, Field::RF, Field::Obj})
+            setText(field, values.text(field));
+        return;
+    case Holder::Masks:
+        for (int bit = 0; bit < 8; ++bit) {
+            check9_[bit]->setChecked(values.flags9 & (1 << bit));
+            check8_[bit]->setChecked(values.flags8 & (1 << bit));
+        }
+        return;
+    case Holder::RingMode:
+        // Any other value leaves the options as they stand.
+        if (values.ringMode == 1) option1_[0]->setChecked(true);
+        if (values.ringMode == 0) option1_[1]->setChecked(true);
+        return;
+    case Holder::OutputReverse:
+        check10_->setBackgroundRole(QPalette::Button);
+        check10_->setChecked(values.outputReverse);
+        return;
+    }
+}
+
+void frmTerminal::showControls(const ControlState& controls) {
+    for (Field field : kProgramModeFields)
+        fields_.at(field)->setEnabled(controls.fields);
+    clearButton_->setEnabled(controls.clear);
+    readButton_->setEnabled(controls.read);
+    writeButton_->setEnabled(controls.write);
+    programButton_->setEnabled(controls.program);
+    activeButton_->setEnabled(controls.active);
 }
 
 void frmTerminal::setText(Field field, const QString& text) {
     TypedLengthLimit::setWholeText(fields_.at(field), text);
 }
 
-bool frmTerminal::isChecked(CheckArray array, int element) const {
-    return (array == CheckArray::Check8 ? check8_ : check9_).at(element)->isChecked();
-}
-
-void frmTerminal::setChecked(CheckArray array, int element, bool checked) {
-    (array == CheckArray::Check8 ? check8_ : check9_).at(element)->setChecked(checked);
-}
-
-bool frmTerminal::isOutputReverseChecked() const {
-    return check10_->isChecked();
-}
-
-void frmTerminal::setOutputReverseChecked(bool checked) {
-    check10_->setChecked(checked);
-}
-
-void frmTerminal::setOutputReverseShaded(bool shaded) {
-    check10_->setBackgroundRole(shaded ? QPalette::Dark : QPalette::Button);
-}
-
-bool frmTerminal::isRingOptionSelected(int element) const {
-    return option1_.at(element)->isChecked();
-}
-
-void frmTerminal::selectRingOption(int element) {
-    option1_.at(element)->setChecked(true);
-}
-
-void frmTerminal::setStatus(const QString& caption) {
-    status_->setText(caption);
-}
-
-void frmTerminal::setFieldEnabled(Field field, bool enabled) {
-    fields_.at(field)->setEnabled(enabled);
-}
-
-void frmTerminal::setButtonEnabled(Button button, bool enabled) {
-    buttons_.at(button)->setEnabled(enabled);
-}
-
-void frmTerminal::setProgress(int value) {
-    progress_->setValue(qBound(0, value, kBlockCount));
-}
-
-void frmTerminal::setLabelAlarm(Field field, bool alarm) {
+void frmTerminal::setLabelRejected(Field field, bool rejected) {
     QLabel* label = fieldLabels_.at(field);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText,
-                     alarm ? cat::kRejected : QApplication::palette().color(QPalette::ButtonText));
+                     rejected ? cat::kRejected : QApplication::palette().color(QPalette::ButtonText));
     label->setPalette(palette);
-}
-
-void frmTerminal::setTimerEnabled(ModuleTimer timer, bool enabled) {
-    timers_.at(timer)->setEnabled(enabled);
-}
-
-void frmTerminal::restartTimer(ModuleTimer timer) {
-    timers_.at(timer)->restart();
-}
-
-bool frmTerminal::send(const QByteArray& frame) {
-    return port_.write(frame);
-}
-
-void frmTerminal::clearOperatorChoice() {
-    operatorList_->setEditText(QString());
 }
 
 void frmTerminal::showMessage(const QString& text, const QString& detail) {

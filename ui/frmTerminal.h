@@ -1,9 +1,7 @@
 #pragma once
 
-#include "protocol/LinkState.h"
-#include "protocol/ReceiveEngine.h"
-#include "protocol/TerminalView.h"
-#include "protocol/WriteSequencer.h"
+#include "model/ParameterValues.h"
+#include "protocol/ModuleSession.h"
 
 #include <QWidget>
 #include <array>
@@ -25,39 +23,21 @@ class LampImage;
 class SerialPort;
 class WindowTimer;
 
-// The tool's one window. Its controls hold every parameter; the protocol reaches
-// them through TerminalView.
-class frmTerminal : public QWidget, public TerminalView {
+// The tool's one window. It builds the controls, hands what the operator, the port and
+// the timers do to the module session, and shows what the session says.
+class frmTerminal : public QWidget {
     Q_OBJECT
 public:
     explicit frmTerminal(SerialPort& port, QWidget* parent = nullptr);
     ~frmTerminal() override;
 
-    const LinkState& linkState() const { return state_; }
-    // The receive engine's entry: one receive event's bytes.
-    void ProcessInput(const QByteArray& chunk) { engine_.ProcessInput(chunk); }
-    const ReceiveEngine& engine() const { return engine_; }
+    const LinkState& linkState() const { return session_.state(); }
+    const ModuleSession& session() const { return session_; }
+    // Bytes from the module, as one receive event brings them.
+    void receive(const QByteArray& bytes);
 
-    // TerminalView
-    QString text(Field field) const override;
-    void setText(Field field, const QString& text) override;
-    bool isChecked(CheckArray array, int element) const override;
-    void setChecked(CheckArray array, int element, bool checked) override;
-    bool isOutputReverseChecked() const override;
-    void setOutputReverseChecked(bool checked) override;
-    void setOutputReverseShaded(bool shaded) override;
-    bool isRingOptionSelected(int element) const override;
-    void selectRingOption(int element) override;
-    void setStatus(const QString& caption) override;
-    void setFieldEnabled(Field field, bool enabled) override;
-    void setButtonEnabled(Button button, bool enabled) override;
-    void setProgress(int value) override;
-    void setLabelAlarm(Field field, bool alarm) override;
-    void setTimerEnabled(ModuleTimer timer, bool enabled) override;
-    void restartTimer(ModuleTimer timer) override;
-    bool send(const QByteArray& frame) override;
-    void clearOperatorChoice() override;
-    void showMessage(const QString& text, const QString& detail = QString()) override;
+    // What the parameter controls hold now.
+    ParameterValues shownValues() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -71,6 +51,19 @@ private:
     void formLoad();
     void centreOnScreen();
 
+    // Hands one input to the session, then carries out what it asks.
+    template <typename Input> void drive(Input input) {
+        input(session_);
+        apply(session_.takeOutput());
+    }
+    void apply(const SessionOutput& output);
+    void display(const SessionEvent& event);
+    void showBlock(int index, const ParameterValues& values);
+    void showControls(const ControlState& controls);
+    void showMessage(const QString& text, const QString& detail);
+    void setText(Field field, const QString& text);
+    void setLabelRejected(Field field, bool rejected);
+
     // Port controls
     void portListClick();
     void portButtonClick();
@@ -79,7 +72,6 @@ private:
     void showPortState(bool open);
     void selectPortEntry(int index);
     void onPortLost();
-    void onLineDown();
 
     // Operator presets and the server-count rule
     void operatorListClick();
@@ -87,13 +79,15 @@ private:
     void serverCountChange();
 
     SerialPort& port_;
-    LinkState state_;
-    ReceiveEngine engine_;
-    WriteSequencer sequencer_;
+    ModuleSession session_;
 
     std::map<Field, QLineEdit*> fields_;
     std::map<Field, QLabel*> fieldLabels_;
-    std::map<Button, QPushButton*> buttons_;
+    QPushButton* clearButton_ = nullptr;
+    QPushButton* readButton_ = nullptr;
+    QPushButton* writeButton_ = nullptr;
+    QPushButton* programButton_ = nullptr;
+    QPushButton* activeButton_ = nullptr;
     std::array<QCheckBox*, 8> check8_{};
     std::array<QCheckBox*, 8> check9_{};
     QCheckBox* check10_ = nullptr;
@@ -106,7 +100,7 @@ private:
     LampImage* redLamp_ = nullptr;
     QLabel* status_ = nullptr;
     QProgressBar* progress_ = nullptr;
-    std::map<ModuleTimer, WindowTimer*> timers_;
+    std::map<SessionTimer, WindowTimer*> timers_;
     bool centredWithFrame_ = false;
 };
 

@@ -1,7 +1,7 @@
-// Drives the receive engine, the timers, the mode commands and the write sequencer with
-// arbitrary sequences of clicks, typing, ticks, time-outs and line faults, against the
-// simulated module on the other end of a line that can lose frames, carry noise, split
-// replies and go down. A window stands in that checks what the protocol does:
+// Drives the module session with arbitrary sequences of clicks, typing, ticks,
+// time-outs and line faults, against the simulated module on the other end of a line
+// that can lose frames, carry noise, split replies and go down. Every output of every
+// input is checked:
 //   - rxBuffer never passes its bound, readStep stays 0..21, writeStep 0..22,
 //     the progress bar 0..21;
 //   - every frame the tool sends is a legal frame of the wire protocol;
@@ -12,23 +12,20 @@
 //     module's reset notice;
 //   - " Write verified " is shown only when the module holds every block the write sent.
 #include "model/Fields.h"
-#include "protocol/LinkState.h"
-#include "protocol/ModeCommands.h"
-#include "protocol/ReceiveEngine.h"
-#include "protocol/TerminalView.h"
-#include "protocol/TransferFaults.h"
-#include "protocol/WriteSequencer.h"
+#include "protocol/ModuleSession.h"
 #include "support/CommaDecimalLocale.h"
-#include "support/FakeView.h"
+#include "support/SessionProbe.h"
 
 #include "SimulatedModule.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -149,7 +146,7 @@ bool isPhone(const QString& text) {
 }
 
 // A write frame against the window it was built from, at the moment it leaves.
-void checkPayload(const test::FakeView& view, int k, const QByteArray& payload, const QByteArray& frame) {
+void checkPayload(const test::Screen& view, int k, const QByteArray& payload, const QByteArray& frame) {
     const Expected& e = expectedOf(k);
     switch (e.kind) {
     case Kind::Phone:
@@ -231,33 +228,15 @@ QString typed(Input& in, Field field) {
     return text;
 }
 
-// The tool's window, the line and the module at its other end.
-struct Bench;
-
-class CheckingView : public test::FakeView {
-public:
-    explicit CheckingView(Bench& bench) : bench_(bench) {}
-    void setProgress(int value) override {
-        if (value < 0 || value > 21) violated("progress out of range");
-        FakeView::setProgress(value);
-    }
-    bool send(const QByteArray& frame) override;
-    void setStatus(const QString& caption) override;
-
-private:
-    Bench& bench_;
-};
-
 struct Piece {
     QByteArray bytes;
     bool noise;
 };
 
+// The session, what its events show, the line and the module at its other end.
 struct Bench {
-    LinkState state;
-    CheckingView view{*this};
-    ReceiveEngine engine{state, view};
-    WriteSequencer sequencer{state, view};
+    ModuleSession session;
+    test::Screen view;
     r5k9sim::SimulatedModule module;
     std::deque<Piece> line; // bytes on their way to the tool
     qint64 nowMs = 0;
@@ -270,7 +249,51 @@ struct Bench {
     // to tell the two apart; the tool waits one reply time-out for such an answer).
     bool unprovable = false;
 
-    Bench() { module.factoryDefaults(); }
+    Bench() {
+        module.factoryDefaults();
+        drive([](ModuleSession& s) { s.lineOpened(); });
+    }
+
+    const LinkState& state() const { return session.state(); }
+    bool timer(SessionTimer t) const { return view.timerEnabled.count(t) && view.timerEnabled.at(t); }
+
+    // One input, then every output it gave checked and carried out. The operator closes
+    // each box at once.
+    void drive(const std::function<void(ModuleSession&)>& input) {
+        input(session);
+        const SessionOutput output = session.takeOutput();
+        view.apply(output);
+        bool refusal = false;
+        for (const SessionEvent& event : output.events) {
+            if (const auto* p = std::get_if<event::Progress>(&event); p && (p->value < 0 || p->value > 21))
+                violated("progress out of range");
+            if (std::holds_alternative<event::WriteVerified>(event)) verified();
+            if (const auto* box = std::get_if<event::Message>(&event)) refusal = refusal || box->refusal;
+        }
+        const bool saidVerified = view.statusHistory.contains(QStringLiteral(" Write verified "));
+        const bool eventVerified = std::any_of(output.events.begin(), output.events.end(), [](const auto& e) {
+            return std::holds_alternative<event::WriteVerified>(e);
+        });
+        if (saidVerified != eventVerified)
+            violated("\" Write verified \" shown without its event, or not shown");
+        for (const QByteArray& frame : output.frames) {
+            checkFrame(frame);
+            if (static_cast<unsigned char>(frame.at(0)) == 0xE2) {
+                const int k = frame.at(1) - 0x30;
+                checkPayload(view, k, frame.mid(2), frame);
+                written[k] = frame.mid(2);
+            }
+            toModule(frame);
+        }
+        // Only what this input did is looked at next time.
+        view.sent.clear();
+        view.statusHistory.clear();
+        view.progressHistory.clear();
+        view.events.clear();
+        view.messages.clear();
+        view.details.clear();
+        if (refusal) drive([](ModuleSession& s) { s.refusalClosed(); });
+    }
 
     void toModule(const QByteArray& frame) {
         if (framesToLose > 0) {
@@ -290,17 +313,17 @@ struct Bench {
                 line.push_front({piece.bytes.mid(qsizetype(split)), piece.noise});
                 piece.bytes.truncate(qsizetype(split));
             }
-            if (piece.noise && (state.writeStep || state.verifying)) unprovable = true;
-            engine.ProcessInput(piece.bytes);
+            if (piece.noise && (state().writeStep || state().verifying)) unprovable = true;
+            drive([&piece](ModuleSession& s) { s.receive(piece.bytes); });
         }
     }
 
     void writeClicked() {
-        const qint16 before = state.writeStep;
-        writeCommand(state, view);
-        if (state.writeStep == 1 && before != 1) {
+        const qint16 before = state().writeStep;
+        drive([shown = view.values()](ModuleSession& s) { s.write(shown); });
+        if (state().writeStep == 1 && before != 1) {
             written.clear();
-            unprovable = !engine.rxBuffer().isEmpty() || !line.empty();
+            unprovable = !session.rxBuffer().isEmpty() || !line.empty();
         }
     }
 
@@ -315,51 +338,33 @@ struct Bench {
     }
 };
 
-bool CheckingView::send(const QByteArray& frame) {
-    checkFrame(frame);
-    if (!portOpen) return false;
-    if (static_cast<unsigned char>(frame.at(0)) == 0xE2) {
-        const int k = frame.at(1) - 0x30;
-        checkPayload(*this, k, frame.mid(2), frame);
-        bench_.written[k] = frame.mid(2);
-    }
-    bench_.toModule(frame);
-    return FakeView::send(frame);
-}
-
-void CheckingView::setStatus(const QString& caption) {
-    FakeView::setStatus(caption);
-    if (caption == QLatin1String(" Write verified ")) bench_.verified();
-}
-
 void lineFault(Bench& b, uint8_t which) {
     switch (which % 6) {
     case 0: // the next frame the tool sends never reaches the module
         ++b.framesToLose;
         break;
     case 1: // the port is lost, or the operator closes it
-        b.view.portOpen = false;
         b.line.clear();
-        lineLost(b.state, b.view);
+        b.drive([](ModuleSession& s) { s.portLost(); });
         break;
     case 2:
-        b.view.portOpen = true;
+        b.drive([](ModuleSession& s) { s.lineOpened(); });
         break;
     case 3: // a line error: the port is closed and reopened, what was waiting is gone
         b.line.clear();
-        lineLost(b.state, b.view);
+        b.drive([](ModuleSession& s) { s.lineInterrupted(); });
         break;
     case 4:
-        if (b.view.timerEnabled[ModuleTimer::ReplyTimeout]) {
-            if (b.state.verifying) b.unprovable = true;
+        if (b.timer(SessionTimer::ReplyTimeout)) {
+            if (b.state().verifying) b.unprovable = true;
             b.nowMs += kReplyTimeoutMs;
-            replyTimedOut(b.state, b.view);
+            b.drive([](ModuleSession& s) { s.timerFired(SessionTimer::ReplyTimeout); });
         }
         break;
     case 5:
-        if (b.view.timerEnabled[ModuleTimer::AckTimeout]) {
+        if (b.timer(SessionTimer::AckTimeout)) {
             b.nowMs += kAckTimeoutMs;
-            ackTimedOut(b.state, b.view);
+            b.drive([](ModuleSession& s) { s.timerFired(SessionTimer::AckTimeout); });
         }
         break;
     }
@@ -376,8 +381,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Bench b;
-    LinkState& state = b.state;
-    CheckingView& view = b.view;
+    test::Screen& view = b.view;
     Input in{data, size};
 
     while (!in.done()) {
@@ -386,33 +390,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             b.line.push_back({in.take(in.next()), true});
             break;
         case 1:
-            programCommand(state, view);
+            b.drive([](ModuleSession& s) { s.program(); });
             break;
         case 2:
-            activeCommand(state, view);
+            b.drive([](ModuleSession& s) { s.active(); });
             break;
         case 3:
-            readCommand(state, view);
+            b.drive([](ModuleSession& s) { s.read(); });
             break;
         case 4:
             b.writeClicked();
             break;
         case 5:
-            if (view.timerEnabled[ModuleTimer::Timer1]) {
+            if (b.timer(SessionTimer::ReadRequest)) {
                 b.nowMs += 50;
-                readRequestTick(state, view);
+                b.drive([](ModuleSession& s) { s.timerFired(SessionTimer::ReadRequest); });
             }
             break;
         case 6:
-            if (view.timerEnabled[ModuleTimer::Timer2]) {
+            if (b.timer(SessionTimer::ResetWindow)) {
                 b.nowMs += 2000;
-                resetWindowTick(state, view);
+                b.drive([](ModuleSession& s) { s.timerFired(SessionTimer::ResetWindow); });
             }
             break;
         case 7:
-            if (view.timerEnabled[ModuleTimer::Timer3]) {
+            if (b.timer(SessionTimer::WritePace)) {
                 b.nowMs += 500;
-                b.sequencer.tick();
+                b.drive([shown = view.values()](ModuleSession& s) { s.writeTick(shown); });
             }
             break;
         case 8: {
@@ -453,16 +457,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             lineFault(b, in.next());
             break;
         case 14:
-            clearCommand(view);
+            b.drive([](ModuleSession& s) { s.clear(); });
             break;
         case 15:
             b.nowMs += 5;
             b.deliver(b.line.size(), 0);
             break;
         }
-        if (b.engine.rxBuffer().size() > ReceiveEngine::kBufferBound) violated("rxBuffer past its bound");
-        if (state.readStep < 0 || state.readStep > 21) violated("readStep out of range");
-        if (state.writeStep < 0 || state.writeStep > 22) violated("writeStep out of range");
+        if (b.session.rxBuffer().size() > ModuleSession::kBufferBound) violated("rxBuffer past its bound");
+        if (b.state().readStep < 0 || b.state().readStep > 21) violated("readStep out of range");
+        if (b.state().writeStep < 0 || b.state().writeStep > 22) violated("writeStep out of range");
     }
     return 0;
 }

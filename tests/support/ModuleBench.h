@@ -38,7 +38,7 @@ struct ModuleBench {
         return found;
     }
     QLineEdit* field(Field f) { return control<QLineEdit>(fieldInfo(f).objectName); }
-    QString text(Field f) { return window.text(f); }
+    QString text(Field f) { return window.shownValues().text(f); }
     QString status() { return control<QLabel>("labStat")->text(); }
 
     void openAndEnterProgramMode() {
@@ -120,7 +120,7 @@ struct ModuleBench {
         // After an unread last value the bar returns to 0 with the answer to index 0.
         QTRY_COMPARE(control<QProgressBar>("ProgressBar1")->value(), 0);
         QCOMPARE(status(), QString(" Program mode "));
-        QVERIFY(window.engine().rxBuffer().isEmpty());
+        QVERIFY(window.session().rxBuffer().isEmpty());
     }
 };
 

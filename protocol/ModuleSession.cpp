@@ -1,0 +1,240 @@
+#include "protocol/ModuleSession.h"
+
+#include "model/ParameterCatalogue.h"
+#include "protocol/Frames.h"
+
+namespace zuvori {
+
+// --- outputs ------------------------------------------------------------------------------
+
+bool ModuleSession::send(const QByteArray& frame) {
+    if (!lineOpen_) return false;
+    out_.frames.append(frame);
+    return true;
+}
+
+void ModuleSession::timer(SessionTimer which, TimerAction action) {
+    out_.timers.append({which, action});
+}
+
+void ModuleSession::caption(const QString& text) {
+    emitEvent(event::Caption{text});
+}
+
+void ModuleSession::progress(int value) {
+    emitEvent(event::Progress{qBound(0, value, kBlockCount)});
+}
+
+void ModuleSession::message(const QString& text, const QString& detail) {
+    emitEvent(event::Message{text, detail});
+}
+
+SessionOutput ModuleSession::takeOutput() {
+    if (controls_ != shownControls_) {
+        shownControls_ = controls_;
+        emitEvent(event::ControlsChanged{controls_});
+    }
+    SessionOutput taken = std::move(out_);
+    out_ = {};
+    return taken;
+}
+
+ModuleSession::Phase ModuleSession::phase() const {
+    if (state_.writeStep >= 1 && state_.writeStep <= kBlockCount) return Phase::Writing;
+    if (state_.writeStep == 22) return Phase::AwaitingLastAck;
+    if (state_.verifying || state_.readStep != 0 || state_.readDelay) return Phase::Reading;
+    if (state_.resetSeen) return Phase::ResetWindow;
+    if (state_.programMode) return Phase::Program;
+    if (state_.activeSent) return Phase::Active;
+    return Phase::Idle;
+}
+
+// --- controls -----------------------------------------------------------------------------
+
+// A reset notice locks the program-mode controls and offers "Program"; the module's
+// confirmation unlocks them.
+void ModuleSession::setProgramControlsLocked(bool locked) {
+    state_.controlsUnlocked = !locked;
+    controls_.fields = !locked;
+    controls_.clear = !locked && !writeRunning();
+    // A write running on keeps "Read par." and "Active" back until it ends.
+    controls_.read = !locked && !writeRunning();
+    controls_.write = !locked;
+    controls_.program = locked;
+    controls_.active = !locked && !writeRunning();
+}
+
+// A write runs from "Write par." until its read-back is compared. "Read par." and
+// "Active" would cut it off, and "Clear" would empty what it is still sending, so they
+// wait for it to end.
+bool ModuleSession::writeRunning() const {
+    return (state_.writeStep >= 1 && state_.writeStep <= 22) || state_.verifying;
+}
+
+void ModuleSession::holdForWrite() {
+    controls_.clear = false;
+    controls_.read = false;
+    controls_.active = false;
+}
+
+// Gives the buttons back once the write has ended, unless program mode has been left
+// or lost meanwhile.
+void ModuleSession::releaseAfterWrite() {
+    if (!state_.controlsUnlocked || writeRunning()) return;
+    controls_.clear = true;
+    controls_.read = true;
+    controls_.active = true;
+}
+
+// --- the line -----------------------------------------------------------------------------
+
+void ModuleSession::timerFired(SessionTimer which) {
+    switch (which) {
+    case SessionTimer::ReadRequest:
+        readRequestTick();
+        return;
+    case SessionTimer::ResetWindow:
+        resetWindowTick();
+        return;
+    case SessionTimer::WritePace:
+        // Without the values shown nothing can be sent; writeTick carries them.
+        return;
+    case SessionTimer::ReplyTimeout:
+        replyTimedOut();
+        return;
+    case SessionTimer::AckTimeout:
+        ackTimedOut();
+        return;
+    }
+}
+
+void ModuleSession::lineOpened() {
+    lineOpen_ = true;
+}
+
+// With the port closed nothing can reach the module: what ran over the line stops, and
+// "Program" waits for a reset notice on an open port.
+void ModuleSession::portLost() {
+    lineOpen_ = false;
+    controls_.program = false;
+    lineLost();
+}
+
+void ModuleSession::lineInterrupted() {
+    lineLost();
+}
+
+// --- commands -----------------------------------------------------------------------------
+
+// "Program": asks a freshly reset module for program mode.
+void ModuleSession::program() {
+    send(frames::programRequest());
+    progress(0);
+}
+
+// "Active": returns the module to normal operation. programMode is cleared first, so it
+// is clear even when the port cannot send. "Program" then waits for the next reset
+// notice, the only time it can work.
+void ModuleSession::active() {
+    const bool wasInProgramMode = state_.programMode;
+    const bool answerMayCome = state_.repliesDue > 0 || state_.settling;
+    state_.programMode = false;
+    if (writeRunning())
+        failWrite(QStringLiteral("The write was stopped by \"Active\" before it was verified."));
+    stopRead();
+    // The answer to a request of the stopped read is no sign of a module out of order.
+    if (answerMayCome) startSettling();
+    const bool sent = send(frames::activeCommand());
+    progress(0);
+    if (!sent) {
+        // Nothing reached the module: it is still where it was, and says so.
+        state_.programMode = wasInProgramMode;
+        message(QStringLiteral("\"Active\" could not be sent: the COM port is closed.\n\nThe module has "
+                               "not left program mode. Open the port and press Active again."));
+        return;
+    }
+    state_.activeSent = true;
+    caption(QStringLiteral(" Active mode "));
+    setProgramControlsLocked(true);
+    controls_.program = false;
+}
+
+// "Clear": empties the fifteen parameter fields and the progress bar.
+void ModuleSession::clear() {
+    for (Field field : kClearedFields)
+        emitEvent(event::FieldText{field, QString()});
+    progress(0);
+}
+
+// "Read par.": clears the window and arms ReadRequest, whose tick asks for block 1 (or,
+// when an answer to the read it replaces may still come, waits for it first).
+void ModuleSession::read() {
+    startRead(false);
+}
+
+// Starts a read from block 1; the window is emptied first unless the read is a write's
+// read-back, whose differing blocks keep what was typed. A reply to the read this one
+// replaces may still be on its way and would pass for block 1's: then the first request
+// waits for it (see kSettleWaits), dropping it.
+void ModuleSession::startRead(bool readBack) {
+    const bool answerMayCome = state_.repliesDue > 0 || state_.settling;
+    for (const FieldInfo& info : allFields())
+        emitEvent(event::FieldRejected{info.field, false});
+    if (readBack)
+        progress(0);
+    else
+        clear();
+    state_.readDelay = false;
+    state_.forgetReadRequest();
+    state_.verifying = readBack;
+    state_.discardReceived = true;
+    caption(QStringLiteral(" Read... "));
+    state_.readStep = 1;
+    if (answerMayCome) {
+        // A re-ask the replaced read had pending goes too.
+        timer(SessionTimer::ReadRequest, false);
+        startSettling();
+    } else {
+        timer(SessionTimer::ReadRequest, true);
+    }
+    emitEvent(event::OperatorChoiceCleared{});
+}
+
+// ReadRequest: sends the outstanding read request one tick after it is armed, then
+// stops.
+void ModuleSession::readRequestTick() {
+    if (state_.readDelay) {
+        state_.readDelay = false;
+        caption(QStringLiteral(" Read... "));
+        return;
+    }
+    timer(SessionTimer::ReadRequest, false);
+    sendReadRequest(state_.readStep);
+}
+
+// Every request for a block starts the reply time-out. A closed port ends the read at
+// once.
+void ModuleSession::sendReadRequest(int index) {
+    if (!send(frames::readRequest(index))) {
+        failRead(QStringLiteral("The read request could not be sent: the COM port is closed."));
+        return;
+    }
+    if (index >= 1 && index <= kBlockCount) {
+        ++state_.repliesDue;
+        timer(SessionTimer::ReplyTimeout, TimerAction::Restart);
+    }
+}
+
+// ResetWindow: closes the reset window. The timer is never stopped once started; a reset
+// notice starts its interval afresh, so each notice opens a full window. A window that
+// closes with no confirmation since its notice takes "Program" away again: program mode
+// from before the notice does not count, a module that was reset has left it.
+void ModuleSession::resetWindowTick() {
+    if (state_.resetSeen && !state_.confirmedInWindow) {
+        controls_.program = false;
+        caption(QStringLiteral(" Reset the module "));
+    }
+    state_.resetSeen = false;
+}
+
+} // namespace zuvori

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "model/ParameterValues.h"
+#include "protocol/LinkState.h"
+#include "protocol/SessionOutput.h"
+
+#include <QByteArray>
+#include <optional>
+
+namespace zuvori {
+
+// The link to one module, as a state machine. Its inputs are the bytes that came, the
+// ticks of its timers, the line's fate and the operator's commands; after each input
+// takeOutput() gives what to do: frames to send, timers to switch and events to show.
+// It calls nothing outside itself and never waits, so a window, a command-line program
+// or a test can drive it alike.
+class ModuleSession {
+public:
+    enum class Phase { Idle, ResetWindow, Program, Reading, Writing, AwaitingLastAck, Active };
+
+    // Far above the longest legal reply ("&", c1, count, 255 characters, "#", CR), so that
+    // only noise reaches it: a buffer this long without a terminator is dropped and the
+    // block asked for again, instead of growing for ever.
+    static constexpr qsizetype kBufferBound = 4096;
+
+    // --- what happened on the line
+    void receive(const QByteArray& bytes);
+    void timerFired(SessionTimer timer);
+    // The write pacing tick: `shown` is what the parameters hold now. Each block is
+    // re-read and re-checked as it goes, so an edit made during the write is sent.
+    void writeTick(const ParameterValues& shown);
+    void lineOpened();
+    // The port was closed or lost: nothing can be sent until it opens again.
+    void portLost();
+    // A line error closed and reopened the port: what was queued either way is gone.
+    void lineInterrupted();
+
+    // --- the operator's commands
+    void program();
+    void active();
+    void read();
+    void clear();
+    // "Write par." with the values shown now.
+    void write(const ParameterValues& shown);
+    // The operator closed the box of a refused "Write par." (see event::Message).
+    void refusalClosed();
+
+    SessionOutput takeOutput();
+
+    Phase phase() const;
+    const LinkState& state() const { return state_; }
+    // What the running or last read has taken from the module.
+    const ParameterValues& values() const { return read_; }
+    const QByteArray& rxBuffer() const { return rxBuffer_; }
+    ControlState controls() const { return controls_; }
+
+private:
+    // Outputs
+    bool send(const QByteArray& frame);
+    void timer(SessionTimer timer, TimerAction action);
+    void timer(SessionTimer which, bool enabled) {
+        timer(which, enabled ? TimerAction::Start : TimerAction::Stop);
+    }
+    void caption(const QString& text);
+    void progress(int value);
+    void message(const QString& text, const QString& detail = QString());
+    template <typename Event> void emitEvent(Event event) {
+        out_.events.append(SessionEvent(std::move(event)));
+    }
+
+    // Controls
+    void setProgramControlsLocked(bool locked);
+    bool writeRunning() const;
+    void holdForWrite();
+    void releaseAfterWrite();
+
+    // Receiving
+    void processChunk(QByteArray chunk);
+    void onResetNotice();
+    void onProgramConfirmation();
+    void endWrite();
+    void runReadStep(int index);
+    void runLastStep();
+    void askAgain();
+    void replyAccepted(int index);
+
+    // Reading
+    void startRead(bool readBack);
+    void readRequestTick();
+    void sendReadRequest(int index);
+    void resetWindowTick();
+
+    // Writing
+    enum class Outcome { Sent, Refused, LineLost };
+    Outcome sendBlock(int index, ParameterValues& shown, QString& refusal);
+    bool passes(Field field, ParameterValues& shown, qint64* value = nullptr);
+    void refuse(std::optional<Field> field, const QString& detail);
+
+    // Faults
+    void stopRead();
+    void failRead(const QString& why = QString());
+    void failWrite(const QString& why);
+    void replyTimedOut();
+    void ackTimedOut();
+    void startSettling();
+    void endSettling();
+    void lineLost();
+    void concludeVerification();
+
+    LinkState state_;
+    QByteArray rxBuffer_;
+    ParameterValues read_;
+    // The ring mode last read or written: sent again when neither option is chosen.
+    quint8 lastRingMode_ = 0;
+    bool lineOpen_ = false;
+    ControlState controls_;
+    ControlState shownControls_;
+    SessionOutput out_;
+};
+
+} // namespace zuvori

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "model/Fields.h"
+#include "model/ParameterValues.h"
+#include "protocol/WriteRecord.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <variant>
+
+namespace zuvori {
+
+// How long a requested reply may take to end. The longest legal reply (a counted text
+// of 255 characters) takes about 140 ms at 19200 baud.
+inline constexpr int kReplyTimeoutMs = 1000;
+// Requests for one block that may go unanswered before the read gives up.
+inline constexpr int kMaxUnanswered = 3;
+// Replies to one block that may come spoilt (short, or noise past the buffer's bound)
+// before the read gives up: a module or line that never gets one right is not asked
+// for ever.
+inline constexpr int kMaxSpoilt = 5;
+// How long the module may take to acknowledge the write's last frame.
+inline constexpr int kAckTimeoutMs = 3000;
+// Reply time-outs a stray answer is waited for before the read goes on without it.
+inline constexpr int kSettleWaits = 2;
+
+// The session's timers, by what they time. The caller runs them and reports each tick.
+enum class SessionTimer {
+    ReadRequest,  // paces read requests: one tick after it is armed the request goes
+    ResetWindow,  // free-running: each tick closes the reset window
+    WritePace,    // one write frame per tick
+    ReplyTimeout, // fires once: a requested reply has not ended in time
+    AckTimeout,   // fires once: the write's last acknowledgement has not come
+};
+
+enum class TimerAction {
+    Stop,
+    Start,   // a timer already running keeps its phase
+    Restart, // the interval starts afresh, running or not
+};
+
+struct TimerRequest {
+    SessionTimer timer;
+    TimerAction action;
+    friend bool operator==(const TimerRequest&, const TimerRequest&) = default;
+};
+
+// Which controls the operator may use. The program-mode fields are the parameter boxes
+// a reset notice locks and the module's confirmation unlocks.
+struct ControlState {
+    bool fields = false;
+    bool clear = false;
+    bool read = false;
+    bool write = false;
+    bool program = false;
+    bool active = false;
+    friend bool operator==(const ControlState&, const ControlState&) = default;
+};
+
+namespace event {
+// The status caption, exactly as shown.
+struct Caption {
+    QString text;
+};
+// The progress bar, 0..21.
+struct Progress {
+    int value;
+};
+struct ControlsChanged {
+    ControlState controls;
+};
+// A block was read: its values are to be shown (only that block's part of `values`).
+struct BlockRead {
+    int block;
+    ParameterValues values;
+};
+// The last block's reply came short: Check10 unticked and shaded, as a value unread.
+struct OutputReverseUnread {};
+// A check emptied or rewrote a box, or "Clear" emptied it.
+struct FieldText {
+    Field field;
+    QString text;
+};
+// A field's label turns red (rejected) or back.
+struct FieldRejected {
+    Field field;
+    bool rejected;
+};
+// The text of the operator list is blanked; the GPRS texts it filled stay.
+struct OperatorChoiceCleared {};
+// A box for the operator: the text, and under it what exactly is wrong, if said.
+struct Message {
+    QString text;
+    QString detail;
+    // The box of a refused "Write par.": a write still sending frames goes on while it
+    // is open and stops when the operator closes it, which the caller reports with
+    // ModuleSession::refusalClosed().
+    bool refusal = false;
+};
+// Every block of the read-back equals what the write sent.
+struct WriteVerified {};
+// The write ended without that; `differences` lists what the read-back found, empty
+// when the write or its read-back did not run to the end.
+struct WriteFailed {
+    QList<WriteDifference> differences;
+};
+// All 21 blocks of a read (not a read-back) have come.
+struct ReadCompleted {};
+// A read ended without all its blocks.
+struct ReadFailed {};
+} // namespace event
+
+using SessionEvent = std::variant<event::Caption, event::Progress, event::ControlsChanged, event::BlockRead,
+                                  event::OutputReverseUnread, event::FieldText, event::FieldRejected,
+                                  event::OperatorChoiceCleared, event::Message, event::WriteVerified,
+                                  event::WriteFailed, event::ReadCompleted, event::ReadFailed>;
+
+// What one input asks of the caller, in order: bytes for the port, timers to switch,
+// and events to show.
+struct SessionOutput {
+    QList<QByteArray> frames;
+    QList<TimerRequest> timers;
+    QList<SessionEvent> events;
+};
+
+} // namespace zuvori

@@ -1,0 +1,232 @@
+// "Write par." and the write frames: every value is checked before it goes, once when
+// the write starts and again for each block as its frame leaves.
+#include "model/FieldCheck.h"
+#include "model/ParameterCatalogue.h"
+#include "protocol/Frames.h"
+#include "protocol/ModuleSession.h"
+
+namespace zuvori {
+
+namespace {
+const QString kWriteCaption = QStringLiteral(" Write... ");
+const QString kWriteError = QStringLiteral(" Write ERROR !");
+const QString kFlagsName = QStringLiteral("SMS/ring flags");
+
+// The GPRS texts: counted texts that no range check guards.
+bool isFreeText(Field field) {
+    return !checkFor(field);
+}
+
+// A field as its label names it, without the colon.
+QString operatorName(Field field) {
+    QString name = QString::fromLatin1(fieldInfo(field).labelCaption).trimmed();
+    if (name.endsWith(QLatin1Char(':'))) name.chop(1);
+    return name;
+}
+
+// Why a free text cannot go out as shown, or nothing. The password's characters are
+// not repeated on screen: only where the offending one stands.
+QString unsendableReason(Field field, const QString& text) {
+    const auto character = unsendableCharacter(text);
+    if (!character) return {};
+    const QString name = operatorName(field);
+    if (field == Field::APNps) {
+        const qsizetype position = text.toUcs4().indexOf(*character) + 1;
+        return QStringLiteral("%1: the character at position %2 cannot be sent to the module.")
+            .arg(name)
+            .arg(position);
+    }
+    return QStringLiteral("%1: %2 cannot be sent to the module.").arg(name, describeCharacter(*character));
+}
+
+// A number box whose value travels as one raw byte.
+bool travelsAsOneByte(Field field) {
+    for (int index = 1; index <= kBlockCount; ++index) {
+        const Block& blk = block(index);
+        if (blk.holder == Holder::TextBox && blk.shape == Shape::OneByte && blk.field == field) return true;
+    }
+    return false;
+}
+
+// Why a value byte cannot go out, or nothing. A reset notice counts wherever it stands
+// in what the module sends, so a reply carrying the byte would lock the window instead
+// of reading back. (The confirmation byte counts only inside a reset window, where no
+// reply is taken, so as a value it reads back.)
+QString signalByteReason(const QString& name, const QString& shown, int byte) {
+    if (byte != quint8(frames::kResetNotice)) return {};
+    return QStringLiteral("%1: %2 cannot be sent to the module: it travels as the byte A4, which the module "
+                          "also sends as its reset notice, and would not read back. Choose another value.")
+        .arg(name, shown);
+}
+
+QString flagsReason(const ParameterValues& shown) {
+    for (quint8 byte : {shown.flags9, shown.flags8}) {
+        const QString reason = signalByteReason(
+            kFlagsName, QStringLiteral("the ticks giving %1").arg(QString::number(byte, 16).toUpper()), byte);
+        if (!reason.isEmpty()) return reason;
+    }
+    return {};
+}
+} // namespace
+
+// A refused "Write par.": nothing is sent, and the box says why. A write still sending
+// frames goes on while the operator reads it.
+void ModuleSession::refuse(std::optional<Field> field, const QString& detail) {
+    if (field) emitEvent(event::FieldRejected{*field, true});
+    // Said before the box: whatever ends while it is open says how it ended.
+    if (!writeRunning()) caption(QStringLiteral(" Program mode "));
+    emitEvent(event::Message{QStringLiteral("Error parameters!!!"), detail, true});
+}
+
+// A write still sending frames ends here, part sent: say so, and give the buttons it
+// held back. One whose frames have all gone still ends with its acknowledgement and
+// read-back.
+void ModuleSession::refusalClosed() {
+    timer(SessionTimer::WritePace, false);
+    if (state_.writeStep < 1 || state_.writeStep > kBlockCount) return;
+    state_.writeStep = 0;
+    state_.readDelay = false;
+    progress(0);
+    caption(kWriteError);
+    releaseAfterWrite();
+    emitEvent(event::WriteFailed{});
+}
+
+// "Write par.": checks the seventeen fields in their fixed order, then the GPRS texts.
+// The first wrong number is emptied, a text that cannot be sent stays to be corrected;
+// either way its label turns red and nothing is sent. When all pass the object number
+// is rewritten as four digits, phone numbers lose their blanks, and the frames start
+// from block 1.
+void ModuleSession::write(const ParameterValues& shown) {
+    caption(kWriteCaption);
+    for (const FieldCheck& check : fieldChecks()) {
+        const CheckResult result = checkField(check, shown.text(check.field));
+        if (result.wellFormed) emitEvent(event::FieldRejected{check.field, false});
+        if (!result.passed) {
+            emitEvent(event::FieldText{check.field, QString()});
+            refuse(check.field, QString());
+            return;
+        }
+        if (result.rewrite) emitEvent(event::FieldText{check.field, *result.rewrite});
+        if (travelsAsOneByte(check.field) && result.value) {
+            const QString reason = signalByteReason(operatorName(check.field), QString::number(*result.value),
+                                                    int(*result.value));
+            if (!reason.isEmpty()) {
+                refuse(check.field, reason);
+                return;
+            }
+        }
+    }
+    if (const QString reason = flagsReason(shown); !reason.isEmpty()) {
+        refuse(std::nullopt, reason);
+        return;
+    }
+    // A text goes out as shown or not at all; it stays in its box to be corrected.
+    for (const FieldInfo& info : allFields()) {
+        if (!isFreeText(info.field)) continue;
+        emitEvent(event::FieldRejected{info.field, false});
+        const QString reason = unsendableReason(info.field, shown.text(info.field));
+        if (!reason.isEmpty()) {
+            refuse(info.field, reason);
+            return;
+        }
+    }
+    // The write replaces any read still running: its replies would mix with the
+    // write's acknowledgements.
+    if (state_.readStep || state_.verifying) stopRead();
+    timer(SessionTimer::AckTimeout, false);
+    state_.written.start();
+    state_.discardReceived = true;
+    state_.writeStep = 1;
+    timer(SessionTimer::WritePace, true);
+    state_.readDelay = true;
+    caption(kWriteCaption);
+    holdForWrite();
+}
+
+// One frame per tick. Acknowledgements are not waited for: the module's "!" after the
+// last frame (seen by the receive path) ends the frames, and AckTimeout stops a write
+// whose "!" never comes.
+void ModuleSession::writeTick(const ParameterValues& shown) {
+    // While the last acknowledgement is awaited the bar stays full.
+    progress(state_.writeStep);
+    const int index = state_.writeStep;
+    if (index < 1 || index > kBlockCount) return;
+    ParameterValues checked = shown;
+    QString refusal;
+    const Outcome outcome = sendBlock(index, checked, refusal);
+    if (outcome == Outcome::LineLost) {
+        lineLost();
+        return;
+    }
+    if (outcome == Outcome::Refused) {
+        timer(SessionTimer::WritePace, false);
+        state_.writeStep = 0;
+        state_.readDelay = false;
+        progress(0);
+        caption(kWriteError);
+        releaseAfterWrite();
+        emitEvent(event::WriteFailed{});
+        message(QStringLiteral("Error writing EEPROM parameters!!!"), refusal);
+        return;
+    }
+    state_.writeStep = qint16(index + 1);
+    // After the last frame only the module's acknowledgement is awaited, for a while.
+    if (state_.writeStep == 22) timer(SessionTimer::AckTimeout, TimerAction::Restart);
+}
+
+// Checks the field as "Write par." does; a wrong one is emptied (no label is coloured).
+bool ModuleSession::passes(Field field, ParameterValues& shown, qint64* value) {
+    const CheckResult result = checkField(*checkFor(field), shown.text(field));
+    if (!result.passed) {
+        emitEvent(event::FieldText{field, QString()});
+        shown.text(field).clear();
+        return false;
+    }
+    if (result.rewrite) {
+        emitEvent(event::FieldText{field, *result.rewrite});
+        shown.text(field) = *result.rewrite;
+    }
+    if (value) *value = result.value.value_or(0);
+    return true;
+}
+
+ModuleSession::Outcome ModuleSession::sendBlock(int index, ParameterValues& shown, QString& refusal) {
+    const Block& blk = block(index);
+    switch (blk.holder) {
+    case Holder::TextBox: {
+        const Field field = *blk.field;
+        qint64 value = 0;
+        if (checkFor(field) && !passes(field, shown, &value)) return Outcome::Refused;
+        if (blk.shape == Shape::OneByte)
+            refusal = signalByteReason(operatorName(field), QString::number(value), int(value));
+        if (isFreeText(field)) refusal = unsendableReason(field, shown.text(field));
+        if (!refusal.isEmpty()) {
+            emitEvent(event::FieldRejected{field, true});
+            return Outcome::Refused;
+        }
+        break;
+    }
+    case Holder::Identity:
+        if (!passes(Field::Sys, shown) || !passes(Field::Obj, shown) || !passes(Field::RF, shown))
+            return Outcome::Refused;
+        break;
+    case Holder::Masks:
+        refusal = flagsReason(shown);
+        if (!refusal.isEmpty()) return Outcome::Refused;
+        break;
+    case Holder::RingMode:
+        // With neither option chosen the last value read or written goes again.
+        if (!shown.ringMode) shown.ringMode = lastRingMode_;
+        lastRingMode_ = *shown.ringMode;
+        break;
+    case Holder::OutputReverse:
+        break;
+    }
+    const QByteArray payload = shown.encode(index);
+    if (!send(frames::writeFrame(index, payload))) return Outcome::LineLost;
+    state_.written.recordSent(index, payload);
+    return Outcome::Sent;
+}
+
+} // namespace zuvori
