@@ -95,6 +95,8 @@ private:
     Outcome sendBlock(int index, ParameterValues& shown, QString& refusal);
     bool passes(Field field, ParameterValues& shown, qint64* value = nullptr);
     void refuse(std::optional<Field> field, const QString& detail);
+    // Ends a write whose frames have not all gone, with " Write ERROR !".
+    void endWritePartSent();
 
     // Faults
     void stopRead();

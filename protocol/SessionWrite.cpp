@@ -83,7 +83,11 @@ void ModuleSession::refuse(std::optional<Field> field, const QString& detail) {
 // read-back.
 void ModuleSession::refusalClosed() {
     timer(SessionTimer::WritePace, false);
-    if (state_.writeStep < 1 || state_.writeStep > kBlockCount) return;
+    if (state_.writeStep >= 1 && state_.writeStep <= kBlockCount) endWritePartSent();
+}
+
+void ModuleSession::endWritePartSent() {
+    timer(SessionTimer::WritePace, false);
     state_.writeStep = 0;
     state_.readDelay = false;
     progress(0);
@@ -160,13 +164,7 @@ void ModuleSession::writeTick(const ParameterValues& shown) {
         return;
     }
     if (outcome == Outcome::Refused) {
-        timer(SessionTimer::WritePace, false);
-        state_.writeStep = 0;
-        state_.readDelay = false;
-        progress(0);
-        caption(kWriteError);
-        releaseAfterWrite();
-        emitEvent(event::WriteFailed{});
+        endWritePartSent();
         message(QStringLiteral("Error writing EEPROM parameters!!!"), refusal);
         return;
     }
