@@ -6,8 +6,10 @@
 // a write that no fault touched must be verified. Resident memory must not grow.
 //
 //   soak [--reads N] [--writes N] [--lose-writes PERCENT] [--resets PERCENT] [--seed N]
+#include "model/ParameterCatalogue.h"
 #include "support/ModalBoxes.h"
 #include "support/ModuleBench.h"
+#include "ui/ControlCatalogue.h"
 #include "ui/TypedLengthLimit.h"
 
 #include <QApplication>
@@ -39,7 +41,7 @@ QStringList mismatches(ModuleBench& bench, const std::map<int, QByteArray>& stor
     const auto expect = [&](Field field, const QString& shown) {
         if (bench.text(field) != shown)
             wrong << QStringLiteral("%1 shows \"%2\", module holds \"%3\"")
-                         .arg(fieldInfo(field).objectName, bench.text(field), shown);
+                         .arg(catalogue::fieldControl(field).objectName, bench.text(field), shown);
     };
     const auto phone = [](QByteArray text) {
         if (text.contains('F')) text.chop(1);
@@ -141,7 +143,7 @@ std::map<int, QByteArray> editEverything(ModuleBench& bench, QRandomGenerator& r
     byteField(Field::RingTime, 19, random.bounded(2, 10));
     const Field texts[] = {Field::APN, Field::APNun, Field::APNps};
     for (int i = 0; i < 3; ++i) {
-        const QString text = letters(random, fieldInfo(texts[i]).maxLength);
+        const QString text = letters(random, parameter(texts[i]).maxLength);
         put(texts[i], text);
         expected[16 + i] = text.toLatin1();
     }

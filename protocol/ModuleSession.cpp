@@ -159,10 +159,10 @@ void ModuleSession::active() {
     controls_.program = false;
 }
 
-// "Clear": empties the fifteen parameter fields and the progress bar.
+// "Clear": empties the fifteen parameter fields it is for, and the progress bar.
 void ModuleSession::clear() {
-    for (Field field : kClearedFields)
-        emitEvent(event::FieldText{field, QString()});
+    for (const Parameter& p : parameters())
+        if (p.emptiedByClear) emitEvent(event::FieldText{p.field, QString()});
     progress(0);
 }
 
@@ -178,8 +178,8 @@ void ModuleSession::read() {
 // waits for it (see kSettleWaits), dropping it.
 void ModuleSession::startRead(bool readBack) {
     const bool answerMayCome = state_.repliesDue > 0 || state_.settling;
-    for (const FieldInfo& info : allFields())
-        emitEvent(event::FieldRejected{info.field, false});
+    for (const Parameter& p : parameters())
+        emitEvent(event::FieldRejected{p.field, false});
     if (readBack)
         progress(0);
     else

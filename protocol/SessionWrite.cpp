@@ -17,19 +17,12 @@ bool isFreeText(Field field) {
     return !checkFor(field);
 }
 
-// A field as its label names it, without the colon.
-QString operatorName(Field field) {
-    QString name = QString::fromLatin1(fieldInfo(field).labelCaption).trimmed();
-    if (name.endsWith(QLatin1Char(':'))) name.chop(1);
-    return name;
-}
-
 // Why a free text cannot go out as shown, or nothing. The password's characters are
 // not repeated on screen: only where the offending one stands.
 QString unsendableReason(Field field, const QString& text) {
     const auto character = unsendableCharacter(text);
     if (!character) return {};
-    const QString name = operatorName(field);
+    const QString name = parameterName(field);
     if (field == Field::APNps) {
         const qsizetype position = text.toUcs4().indexOf(*character) + 1;
         return QStringLiteral("%1: the character at position %2 cannot be sent to the module.")
@@ -113,8 +106,8 @@ void ModuleSession::write(const ParameterValues& shown) {
         }
         if (result.rewrite) emitEvent(event::FieldText{check.field, *result.rewrite});
         if (travelsAsOneByte(check.field) && result.value) {
-            const QString reason = signalByteReason(operatorName(check.field), QString::number(*result.value),
-                                                    int(*result.value));
+            const QString reason = signalByteReason(parameterName(check.field),
+                                                    QString::number(*result.value), int(*result.value));
             if (!reason.isEmpty()) {
                 refuse(check.field, reason);
                 return;
@@ -126,12 +119,12 @@ void ModuleSession::write(const ParameterValues& shown) {
         return;
     }
     // A text goes out as shown or not at all; it stays in its box to be corrected.
-    for (const FieldInfo& info : allFields()) {
-        if (!isFreeText(info.field)) continue;
-        emitEvent(event::FieldRejected{info.field, false});
-        const QString reason = unsendableReason(info.field, shown.text(info.field));
+    for (const Parameter& p : parameters()) {
+        if (!isFreeText(p.field)) continue;
+        emitEvent(event::FieldRejected{p.field, false});
+        const QString reason = unsendableReason(p.field, shown.text(p.field));
         if (!reason.isEmpty()) {
-            refuse(info.field, reason);
+            refuse(p.field, reason);
             return;
         }
     }
@@ -197,7 +190,7 @@ ModuleSession::Outcome ModuleSession::sendBlock(int index, ParameterValues& show
         qint64 value = 0;
         if (checkFor(field) && !passes(field, shown, &value)) return Outcome::Refused;
         if (blk.shape == Shape::OneByte)
-            refusal = signalByteReason(operatorName(field), QString::number(value), int(value));
+            refusal = signalByteReason(parameterName(field), QString::number(value), int(value));
         if (isFreeText(field)) refusal = unsendableReason(field, shown.text(field));
         if (!refusal.isEmpty()) {
             emitEvent(event::FieldRejected{field, true});

@@ -10,12 +10,6 @@ const QString kNoReply = QStringLiteral("no reply");
 // The GPRS password is neither shown nor logged, not even in a list of differences.
 const QString kHidden = QStringLiteral("(hidden)");
 
-QString fieldName(Field field) {
-    QString caption = QString::fromLatin1(fieldInfo(field).labelCaption).trimmed();
-    if (caption.endsWith(QLatin1Char(':'))) caption.chop(1);
-    return caption;
-}
-
 QString hexBytes(const QByteArray& bytes) {
     return QString::fromLatin1(bytes.toHex(' ').toUpper());
 }
@@ -49,7 +43,7 @@ void compareBlock(const Block& blk, const QByteArray& sent, const std::optional<
     };
     switch (blk.holder) {
     case Holder::TextBox:
-        out << difference(blk.field, fieldName(*blk.field), shownValue(blk, sent),
+        out << difference(blk.field, parameterName(*blk.field), shownValue(blk, sent),
                           readBack ? std::optional<QString>(shownValue(blk, *readBack)) : std::nullopt);
         return;
     case Holder::Identity: {
@@ -64,7 +58,7 @@ void compareBlock(const Block& blk, const QByteArray& sent, const std::optional<
             const QString sentPart = frames::bytesText(sent.mid(part.from, part.length));
             const auto modulePart = module(part.from, part.length);
             if (modulePart != sentPart)
-                out << difference(part.field, fieldName(part.field), sentPart, modulePart);
+                out << difference(part.field, parameterName(part.field), sentPart, modulePart);
         }
         return;
     }

@@ -104,7 +104,7 @@ void LinkFaultsTest::writeCountsOnlyOnceReadBackMatches() {
     QVERIFY(s.button(Button::Read));
     QVERIFY(s.button(Button::Active));
     for (const auto& [field, alarm] : s.view.labelAlarm)
-        QVERIFY2(!alarm, fieldInfo(field).objectName);
+        QVERIFY2(!alarm, parameter(field).name);
 }
 
 void LinkFaultsTest::readBackThatDiffers_data() {
@@ -151,8 +151,8 @@ void LinkFaultsTest::readBackThatDiffers() {
     QCOMPARE(lines.size(), index == 3 && redLabels.size() == 2 ? 2 : 1);
     QVERIFY(!s.view.details.first().contains("Zq7"));
     QVERIFY(!s.view.details.first().contains("Xw9"));
-    for (const FieldInfo& info : allFields())
-        QCOMPARE(s.view.labelAlarm.at(info.field), redLabels.contains(info.field));
+    for (const Parameter& p : parameters())
+        QCOMPARE(s.view.labelAlarm.at(p.field), redLabels.contains(p.field));
     QVERIFY(s.button(Button::Read));
     QVERIFY(s.button(Button::Active));
 }

@@ -258,8 +258,8 @@ void ModeCommandsTest::readClearsTheWindowAndArmsTheTimer() {
     probe.view.check10 = true;
     probe.view.sent.clear();
     probe.read();
-    for (const FieldInfo& info : allFields())
-        QVERIFY(!probe.view.labelAlarm.at(info.field));
+    for (const Parameter& p : parameters())
+        QVERIFY(!probe.view.labelAlarm.at(p.field));
     for (Field field : {Field::Obj, Field::RF, Field::Sys, Field::Test, Field::Rele, Field::OPsense,
                         Field::CLsense, Field::ALsense, Field::RSsense, Field::ACTRsense, Field::ACsense,
                         Field::GSMnum, Field::GSMnum_text, Field::GSMnum_3, Field::GSMnum_4})

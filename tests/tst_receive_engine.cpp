@@ -131,7 +131,7 @@ void ReceiveEngineTest::resetNoticeLocksAndOpensTheResetWindow() {
     QVERIFY(link.state().resetSeen);
     QVERIFY(!link.state().programMode);
     QVERIFY(link.view.timerEnabled.at(SessionTimer::ResetWindow));
-    for (Field field : kProgramModeFields)
+    for (Field field : test::kLockedOutsideProgramMode)
         QVERIFY(!link.view.fieldEnabled.at(field));
     QVERIFY(!link.view.buttonEnabled.at(Button::Read));
     QVERIFY(!link.view.buttonEnabled.at(Button::Write));
@@ -152,7 +152,7 @@ void ReceiveEngineTest::confirmationInsideTheWindowEntersProgramMode() {
     link.receive(bytes({'z', 0xC2, 'z'}));
     QCOMPARE(link.view.status, QString(" Program mode "));
     QVERIFY(link.state().programMode);
-    for (Field field : kProgramModeFields)
+    for (Field field : test::kLockedOutsideProgramMode)
         QVERIFY(link.view.fieldEnabled.at(field));
     QVERIFY(link.view.buttonEnabled.at(Button::Read));
     QVERIFY(link.view.buttonEnabled.at(Button::Active));

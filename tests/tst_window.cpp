@@ -1,9 +1,10 @@
-#include "model/Fields.h"
 #include "model/OperatorPresets.h"
+#include "model/ParameterCatalogue.h"
 #include "serial/SerialPort.h"
 #include "support/ModalBoxes.h"
 #include "support/Pty.h"
 #include "support/WindowDriver.h"
+#include "ui/ControlCatalogue.h"
 #include "ui/TypedLengthLimit.h"
 #include "ui/WindowPlacement.h"
 #include "ui/WindowTimer.h"
@@ -41,7 +42,7 @@ struct Fixture {
         if (!found) qFatal("no control %s", name);
         return found;
     }
-    QLineEdit* field(Field f) const { return control<QLineEdit>(fieldInfo(f).objectName); }
+    QLineEdit* field(Field f) const { return control<QLineEdit>(catalogue::fieldControl(f).objectName); }
     void linkCom(int n, const QString& target) const {
         QFile::link(target, links.filePath(QString("com%1").arg(n)));
     }
@@ -116,8 +117,10 @@ void WindowTest::startupState() {
     QCOMPARE(f.port.portNumber(), 1);
     QCOMPARE(f.lampInFront()->objectName(), QString("imgNotConnected2"));
     QCOMPARE(f.tooltip("Command2"), QString("OPEN COM Port"));
-    for (Field field : kProgramModeFields)
-        QVERIFY2(!f.field(field)->isEnabled(), fieldInfo(field).objectName);
+    for (Field field : {Field::Obj, Field::RF, Field::Sys, Field::Test, Field::Rele, Field::OPsense,
+                        Field::CLsense, Field::ALsense, Field::RSsense, Field::ACTRsense, Field::ACsense,
+                        Field::GSMnum, Field::GSMnum_text, Field::GSMnum_3, Field::GSMnum_4, Field::RingTime})
+        QVERIFY2(!f.field(field)->isEnabled(), catalogue::fieldControl(field).objectName);
     for (const char* name : {"Command1", "Command3", "Command4", "Command5", "Command6"})
         QVERIFY2(!f.control<QPushButton>(name)->isEnabled(), name);
     for (Field field : {Field::SRV, Field::APN, Field::APNun, Field::APNps})
@@ -141,11 +144,12 @@ void WindowTest::designDefaults_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("enabled");
-    for (const auto& info : allFields())
-        if (info.field != Field::APN) // start-up fills it from the first preset
-            QTest::newRow(info.objectName)
-                << info.objectName << info.defaultText
-                << (info.field == Field::SRV || info.field == Field::APNun || info.field == Field::APNps);
+    for (const auto& control : catalogue::fieldControls())
+        if (control.field != Field::APN) // start-up fills it from the first preset
+            QTest::newRow(control.objectName)
+                << control.objectName << parameter(control.field).defaultText
+                << (control.field == Field::SRV || control.field == Field::APNun ||
+                    control.field == Field::APNps);
     for (int n = 1; n <= 4; ++n) {
         QTest::newRow(qPrintable(QString("txtIP_%1").arg(n)))
             << QString("txtIP_%1").arg(n) << "000.000.000.000" << false;
@@ -199,8 +203,8 @@ void WindowTest::startupSelectsTheDesignPort() {
 void WindowTest::typingStopsAtTheMaximum_data() {
     QTest::addColumn<int>("fieldIndex");
     QTest::addColumn<int>("maximum");
-    for (const auto& info : allFields())
-        QTest::newRow(info.objectName) << int(info.field) << info.maxLength;
+    for (const auto& control : catalogue::fieldControls())
+        QTest::newRow(control.objectName) << int(control.field) << parameter(control.field).maxLength;
 }
 
 void WindowTest::typingStopsAtTheMaximum() {

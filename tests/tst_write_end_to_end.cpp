@@ -1,5 +1,7 @@
+#include "model/ParameterCatalogue.h"
 #include "support/ModalBoxes.h"
 #include "support/ModuleBench.h"
+#include "ui/ControlCatalogue.h"
 #include "ui/WindowTimer.h"
 
 #include <QApplication>
@@ -204,10 +206,9 @@ void WriteEndToEndTest::resetMidWriteIsCaughtByTheReadBack() {
         const bool held =
             bench.module->stored(edit.block) == QByteArray(1, char(QByteArray(edit.text).toInt()));
         missed += held ? 0 : 1;
-        const QString label = QString::fromLatin1(fieldInfo(edit.field).labelName);
+        const QString label = QString::fromLatin1(catalogue::fieldControl(edit.field).labelName);
         QCOMPARE(labelColour(bench, qPrintable(label)) == QColor(255, 0, 0), !held);
-        QCOMPARE(boxes.details.first().contains(
-                     QString::fromLatin1(fieldInfo(edit.field).labelCaption).chopped(1) + ": sent"),
+        QCOMPARE(boxes.details.first().contains(QString::fromLatin1(parameter(edit.field).name) + ": sent"),
                  !held);
     }
     QVERIFY(missed >= 1);

@@ -3,11 +3,50 @@
 namespace zuvori::catalogue {
 
 namespace {
+// Indexed by Field: the order of the enum.
+constexpr std::array<FieldControl, kFieldCount> kFieldControls = {{
+    {Field::GSMnum, "txGSMnum", "Label6", "GSM_1:"},
+    {Field::GSMnum_text, "txGSMnum_text", "Label7", "GSM_2:"},
+    {Field::Sys, "txSys", "Label1", "Sys:"},
+    {Field::RF, "txRF", "Label3", "RF:"},
+    {Field::Obj, "txObj", "Label2", "Obj:"},
+    {Field::Test, "txTest", "Label5", "Test:"},
+    {Field::Rele, "txRele", "Label8", "Output:"},
+    {Field::OPsense, "txOPsense", "Label10", "Open:"},
+    {Field::CLsense, "txCLsense", "Label9", "Close:"},
+    {Field::ALsense, "txALsense", "Label12", "Alarm:"},
+    {Field::RSsense, "txRSsense", "Label11", "Rest.:"},
+    {Field::ACTRsense, "txACTRsense", "Label20", "AC-TR:"},
+    {Field::ACsense, "txACsense", "Label19", "AC-OK:"},
+    {Field::GSMnum_3, "txGSMnum_3", "Label14", "GSM_3:"},
+    {Field::GSMnum_4, "txGSMnum_4", "Label13", "GSM_4:"},
+    {Field::SRV, "txSRV", "Label21", "NumSRV:"},
+    {Field::APN, "txAPN", "Label23", "APN:"},
+    {Field::APNun, "txAPNun", "Label22", "User:"},
+    {Field::APNps, "txAPNps", "Label24", "Pass:"},
+    {Field::RingTime, "txRingTime", "Label26", "Ring Time:"},
+}};
+
+constexpr bool indexedByEnum() {
+    for (int i = 0; i < kFieldCount; ++i)
+        if (static_cast<int>(kFieldControls[i].field) != i) return false;
+    return true;
+}
+static_assert(indexedByEnum(), "kFieldControls must follow the order of enum Field");
+
 constexpr int kRowHeight = 285;
 constexpr TwipRect at(int left, int top, int width, int height = kRowHeight) {
     return {left, top, width, height};
 }
 } // namespace
+
+const FieldControl& fieldControl(Field field) {
+    return kFieldControls[static_cast<int>(field)];
+}
+
+const std::array<FieldControl, kFieldCount>& fieldControls() {
+    return kFieldControls;
+}
 
 const std::vector<ButtonSpec>& buttons() {
     static const std::vector<ButtonSpec> specs = {
@@ -67,8 +106,8 @@ const std::vector<TextSpec>& textBoxes() {
 
 const std::vector<LabelSpec>& labels() {
     const auto param = [](Field f, TwipRect g) {
-        const FieldInfo& info = fieldInfo(f);
-        return LabelSpec{info.labelName, info.labelCaption, g, info.objectName};
+        const FieldControl& control = fieldControl(f);
+        return LabelSpec{control.labelName, control.labelCaption, g, control.objectName};
     };
     static const std::vector<LabelSpec> specs = {
         {"Label4", "Source:", at(2400, 0, 570), "txSource", false},

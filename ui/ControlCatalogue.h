@@ -4,6 +4,7 @@
 #include "ui/Twips.h"
 
 #include <QColor>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,18 @@ inline const QColor kRejected(255, 0, 0);
 
 enum class Background { Default, Green, Border };
 
+// The design names of a parameter's text box and of the label that names it, and what
+// the label shows.
+struct FieldControl {
+    Field field;
+    const char* objectName;
+    const char* labelName;
+    const char* labelCaption;
+};
+
+const FieldControl& fieldControl(Field field);
+const std::array<FieldControl, kFieldCount>& fieldControls();
+
 struct ButtonSpec {
     const char* name;
     const char* caption;
@@ -30,8 +43,8 @@ struct ButtonSpec {
     bool visible = true;
 };
 
-// A text box. Parameter boxes take their name, default text, maximum and label from
-// the parameter model; the rest carry their own.
+// A text box. Parameter boxes take their name from fieldControl() and their default
+// text and maximum from the parameter model; the rest carry their own.
 struct TextSpec {
     std::optional<Field> field;
     const char* name;

@@ -2,6 +2,7 @@
 
 #include "model/Numeric.h"
 #include "model/OperatorPresets.h"
+#include "model/ParameterCatalogue.h"
 #include "serial/SerialPort.h"
 #include "ui/ControlCatalogue.h"
 #include "ui/LampImage.h"
@@ -139,10 +140,10 @@ void frmTerminal::buildControls() {
 
     for (const auto& design : cat::textBoxes()) {
         auto* edit = new QLineEdit(this);
-        const FieldInfo* info = design.field ? &fieldInfo(*design.field) : nullptr;
-        edit->setObjectName(QString::fromLatin1(info ? info->objectName : design.name));
-        edit->setText(QString::fromLatin1(info ? info->defaultText : design.defaultText));
-        edit->setValidator(new TypedLengthLimit(info ? info->maxLength : design.maxLength, edit));
+        const Parameter* p = design.field ? &parameter(*design.field) : nullptr;
+        edit->setObjectName(QString::fromLatin1(p ? cat::fieldControl(p->field).objectName : design.name));
+        edit->setText(QString::fromLatin1(p ? p->defaultText : design.defaultText));
+        edit->setValidator(new TypedLengthLimit(p ? p->maxLength : design.maxLength, edit));
         if (design.tooltip) edit->setToolTip(QString::fromLatin1(design.tooltip));
         edit->setGeometry(design.geometry.toPixels());
         paintBackground(edit, design.background);
@@ -175,8 +176,8 @@ void frmTerminal::buildControls() {
         label->setVisible(design.visible);
         if (design.buddy) label->setBuddy(findChild<QWidget*>(QString::fromLatin1(design.buddy)));
     }
-    for (const auto& info : allFields())
-        fieldLabels_[info.field] = findChild<QLabel*>(QString::fromLatin1(info.labelName));
+    for (const cat::FieldControl& control : cat::fieldControls())
+        fieldLabels_[control.field] = findChild<QLabel*>(QString::fromLatin1(control.labelName));
 
     for (const auto& design : cat::checkBoxes()) {
         auto* box = new QCheckBox(QString::fromLatin1(design.caption), this);
@@ -496,8 +497,8 @@ void frmTerminal::showBlock(int index, const ParameterValues& values) {
 }
 
 void frmTerminal::showControls(const ControlState& controls) {
-    for (Field field : kProgramModeFields)
-        fields_.at(field)->setEnabled(controls.fields);
+    for (const Parameter& p : parameters())
+        if (p.lockedOutsideProgramMode) fields_.at(p.field)->setEnabled(controls.fields);
     clearButton_->setEnabled(controls.clear);
     readButton_->setEnabled(controls.read);
     writeButton_->setEnabled(controls.write);

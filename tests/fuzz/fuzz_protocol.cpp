@@ -214,7 +214,7 @@ struct Input {
 QString typed(Input& in, Field field) {
     static const char numberish[] = "0123456789+-.eE ,\t";
     static const char32_t beyond[] = {0x0456, 0x20AC, 0x1F600, 0xFFFD, 0x0100};
-    const int length = in.next() % (fieldInfo(field).maxLength + 1);
+    const int length = in.next() % (parameter(field).maxLength + 1);
     QString text;
     for (int i = 0; i < length; ++i) {
         const uint8_t pick = in.next();

@@ -3,6 +3,7 @@
 #include "serial/SerialPort.h"
 #include "support/SimulatorProcess.h"
 #include "support/WindowDriver.h"
+#include "ui/ControlCatalogue.h"
 #include "ui/frmTerminal.h"
 
 #include <QCheckBox>
@@ -37,7 +38,7 @@ struct ModuleBench {
         if (!found) qFatal("no control %s", name);
         return found;
     }
-    QLineEdit* field(Field f) { return control<QLineEdit>(fieldInfo(f).objectName); }
+    QLineEdit* field(Field f) { return control<QLineEdit>(catalogue::fieldControl(f).objectName); }
     QString text(Field f) { return window.shownValues().text(f); }
     QString status() { return control<QLabel>("labStat")->text(); }
 

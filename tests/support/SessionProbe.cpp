@@ -7,8 +7,8 @@
 namespace zuvori::test {
 
 Screen::Screen() {
-    for (const auto& info : allFields())
-        texts[info.field] = QString::fromLatin1(info.defaultText);
+    for (const Parameter& p : parameters())
+        texts[p.field] = QString::fromLatin1(p.defaultText);
     check8[1] = true;
     check9[6] = true;
     check9[7] = true;
@@ -50,8 +50,8 @@ void Screen::apply(const SessionOutput& output) {
             progress = e->value;
             progressHistory << e->value;
         } else if (const auto* e = std::get_if<event::ControlsChanged>(&event)) {
-            for (Field field : kProgramModeFields)
-                fieldEnabled[field] = e->controls.fields;
+            for (const Parameter& p : parameters())
+                if (p.lockedOutsideProgramMode) fieldEnabled[p.field] = e->controls.fields;
             buttonEnabled = {{Button::Clear, e->controls.clear},
                              {Button::Read, e->controls.read},
                              {Button::Write, e->controls.write},

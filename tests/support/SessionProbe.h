@@ -12,6 +12,13 @@ namespace zuvori::test {
 
 enum class Button { Clear, Read, Write, Program, Active };
 
+// The sixteen boxes a reset notice locks and the module's confirmation unlocks.
+inline const QList<Field> kLockedOutsideProgramMode = {
+    Field::Obj,         Field::RF,       Field::Sys,      Field::Test,      Field::Rele,    Field::OPsense,
+    Field::CLsense,     Field::ALsense,  Field::RSsense,  Field::ACTRsense, Field::ACsense, Field::GSMnum,
+    Field::GSMnum_text, Field::GSMnum_3, Field::GSMnum_4, Field::RingTime,
+};
+
 // What a session's events leave on a window, folded the way the window folds them,
 // from the design defaults. A test reads it instead of the event list where the end
 // state is what counts; the lists of frames, captions and boxes keep their order.
