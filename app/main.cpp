@@ -1,7 +1,7 @@
 #include "serial/PortNames.h"
 #include "serial/SerialPort.h"
 #include "ui/ApplicationSetup.h"
-#include "ui/frmTerminal.h"
+#include "ui/TerminalWindow.h"
 
 #include <QApplication>
 
@@ -10,7 +10,7 @@ int main(int argc, char* argv[]) {
     zuvori::setUpApplication();
 
     zuvori::SerialPort port(zuvori::defaultLinkFolder());
-    zuvori::frmTerminal window(port);
+    zuvori::TerminalWindow window(port);
     window.show();
     return app.exec();
 }

@@ -5,9 +5,9 @@
 //     the port to the next request arriving there;
 //  3. write pacing: when each of the 21 frames leaves, against k x 500 ms.
 #include "BenchClock.h"
+#include "serial/LinkTimer.h"
 #include "support/ModuleBench.h"
 #include "support/Pty.h"
-#include "ui/WindowTimer.h"
 
 #include <QApplication>
 #include <QFile>
@@ -180,7 +180,7 @@ struct ThreadBench {
     QTemporaryDir links;
     Pty pty;
     SerialPort port{links.path()};
-    frmTerminal window{port};
+    TerminalWindow window{port};
     std::unique_ptr<ThreadModule> module;
 
     ThreadBench() {
@@ -222,8 +222,8 @@ void writePacing() {
     ThreadBench bench;
     std::vector<double> deviations, tickLate, sendLatency;
     std::vector<double> ticks;
-    auto* timer3 = bench.window.findChild<WindowTimer*>("Timer3");
-    QObject::connect(timer3, &WindowTimer::tick, [&] { ticks.push_back(nowMs()); });
+    auto* timer3 = bench.window.findChild<LinkTimer*>("Timer3");
+    QObject::connect(timer3, &LinkTimer::tick, [&] { ticks.push_back(nowMs()); });
     for (int write = 0; write < 3; ++write) {
         bench.module->clear();
         ticks.clear();

@@ -4,7 +4,7 @@
 //   startup_probe tool
 //   startup_probe floor lineedits labels checkboxes radios buttons combos
 #include "serial/SerialPort.h"
-#include "ui/frmTerminal.h"
+#include "ui/TerminalWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,7 +37,7 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<QWidget> window;
     if (tool) {
         port = std::make_unique<zuvori::SerialPort>(QString());
-        window = std::make_unique<zuvori::frmTerminal>(*port);
+        window = std::make_unique<zuvori::TerminalWindow>(*port);
     } else {
         window = std::make_unique<QWidget>();
         window->setFixedSize(357, 264);

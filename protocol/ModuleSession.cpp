@@ -43,7 +43,8 @@ ModuleSession::Phase ModuleSession::phase() const {
     if (state_.writeStep >= 1 && state_.writeStep <= kBlockCount) return Phase::Writing;
     if (state_.writeStep == 22) return Phase::AwaitingLastAck;
     if (state_.verifying || state_.readStep != 0 || state_.readDelay) return Phase::Reading;
-    if (state_.resetSeen) return Phase::ResetWindow;
+    // A confirmation ends the window's meaning before its timer does.
+    if (state_.resetSeen && !state_.confirmedInWindow) return Phase::ResetWindow;
     if (state_.programMode) return Phase::Program;
     if (state_.activeSent) return Phase::Active;
     return Phase::Idle;

@@ -11,6 +11,11 @@
 
 namespace zuvori {
 
+// The pacing the module needs: a read request one tick after it is armed, a write
+// frame every 500 ms; and the reset window, 2 s from each notice.
+inline constexpr int kReadRequestTickMs = 500;
+inline constexpr int kWritePaceMs = 500;
+inline constexpr int kResetWindowMs = 2000;
 // How long a requested reply may take to end. The longest legal reply (a counted text
 // of 255 characters) takes about 140 ms at 19200 baud.
 inline constexpr int kReplyTimeoutMs = 1000;

@@ -9,6 +9,8 @@ using zuvori::test::Button;
 using zuvori::test::bytes;
 using zuvori::test::SessionProbe;
 
+Q_DECLARE_METATYPE(zuvori::ModuleSession::Phase)
+
 namespace {
 // Runs a script of inputs on a fresh session with the line open:
 //   notice, confirm     the module's 0xA4 and 0xC2
@@ -81,73 +83,74 @@ private slots:
 };
 
 // Given these inputs, these frames go out and the window ends with this caption,
-// these controls and this box.
+// these controls and this box, the session in this phase.
 void ModeCommandsTest::inputsGiveFramesAndCaptions_data() {
     QTest::addColumn<QStringList>("script");
     QTest::addColumn<QByteArray>("frames"); // hex, all frames in order
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("controls");
     QTest::addColumn<QString>("box"); // how the first box starts; empty: none
+    QTest::addColumn<ModuleSession::Phase>("phase");
 
     QTest::newRow("Program alone sends its request") << QStringList{"program"} << QByteArray("84") << ""
                                                      << ""
-                                                     << "";
+                                                     << "" << ModuleSession::Phase::Idle;
     QTest::newRow("a notice locks and offers Program") << QStringList{"notice"} << QByteArray() << " RESET "
                                                        << "program"
-                                                       << "";
+                                                       << "" << ModuleSession::Phase::ResetWindow;
     QTest::newRow("Program in the window, then confirmed")
         << QStringList{"notice", "program", "confirm", "windowCloses"} << QByteArray("84") << " Program mode "
         << "fields clear read write active"
-        << "";
+        << "" << ModuleSession::Phase::Program;
     QTest::newRow("the window closes unanswered")
         << QStringList{"notice", "windowCloses"} << QByteArray() << " Reset the module "
         << ""
-        << "";
+        << "" << ModuleSession::Phase::Idle;
     QTest::newRow("a confirmation with no notice is a device error")
         << QStringList{"confirm"} << QByteArray() << " Device ERROR !"
         << ""
-        << "";
+        << "" << ModuleSession::Phase::Idle;
     QTest::newRow("Active leaves program mode")
         << kProgramMode + QStringList{"active"} << QByteArray("fa") << " Active mode "
         << ""
-        << "";
+        << "" << ModuleSession::Phase::Active;
     QTest::newRow("Active on a closed port says so")
         << kProgramMode + QStringList{"portLost", "active"} << QByteArray() << " Program mode "
         << "fields clear read write active"
-        << "\"Active\" could not be sent";
+        << "\"Active\" could not be sent" << ModuleSession::Phase::Program;
     QTest::newRow("a read asks for block 1 one tick after the command")
         << kProgramMode + QStringList{"read", "readTick"} << QByteArray("d231") << " Read... "
         << "fields clear read write active"
-        << "";
+        << "" << ModuleSession::Phase::Reading;
     QTest::newRow("a whole reply asks for the next block")
         << kProgramMode + QStringList{"read", "readTick", "reply:520333353923 0d"} << QByteArray("d231d232")
         << " Program mode "
         << "fields clear read write active"
-        << "";
+        << "" << ModuleSession::Phase::Reading;
     QTest::newRow("three unanswered requests end the read")
         << kProgramMode + QStringList{"read",         "readTick", "replyTimeout", "readTick",
                                       "replyTimeout", "readTick", "replyTimeout"}
         << QByteArray("d231d231d231") << " Read ERROR !"
         << "fields clear read write active"
-        << "The module did not answer block 1.";
+        << "The module did not answer block 1." << ModuleSession::Phase::Program;
     QTest::newRow("a read on a closed port fails at once")
         << kProgramMode + QStringList{"portLost", "read", "readTick"} << QByteArray() << " Read ERROR !"
         << "fields clear read write active"
-        << "The read request could not be sent";
+        << "The read request could not be sent" << ModuleSession::Phase::Program;
     QTest::newRow("a write holds Clear, Read and Active back")
         << kProgramMode + QStringList{"write", "writeTick"} << QByteArray("e231033335 39") << " Write... "
         << "fields write"
-        << "";
+        << "" << ModuleSession::Phase::Writing;
     QTest::newRow("an acknowledgement time-out before the last frame changes nothing")
         << kProgramMode + QStringList{"write", "writeTick", "ackTimeout"} << QByteArray("e23103333539")
         << " Write... "
         << "fields write"
-        << "";
+        << "" << ModuleSession::Phase::Writing;
     QTest::newRow("the line lost during a write ends it")
         << kProgramMode + QStringList{"write", "writeTick", "portLost"} << QByteArray("e23103333539")
         << " Write ERROR !"
         << "fields clear read write active"
-        << "The line to the module was lost";
+        << "The line to the module was lost" << ModuleSession::Phase::Program;
 }
 
 void ModeCommandsTest::inputsGiveFramesAndCaptions() {
@@ -156,8 +159,10 @@ void ModeCommandsTest::inputsGiveFramesAndCaptions() {
     QFETCH(QString, caption);
     QFETCH(QString, controls);
     QFETCH(QString, box);
+    QFETCH(ModuleSession::Phase, phase);
     SessionProbe probe;
     run(probe, script);
+    QCOMPARE(probe.session.phase(), phase);
     QCOMPARE(probe.view.sentBytes().toHex(), QByteArray(frames).replace(' ', "").toLower());
     QCOMPARE(probe.view.status, caption);
     QCOMPARE(enabledControls(probe.session.controls()), controls);

@@ -1,6 +1,6 @@
+#include "serial/LinkTimer.h"
 #include "support/ModalBoxes.h"
 #include "support/ModuleBench.h"
-#include "ui/WindowTimer.h"
 
 using namespace zuvori;
 using namespace zuvori::test;
@@ -90,7 +90,7 @@ void ReadEndToEndTest::silentModuleEndsTheReadWithABox() {
     QCOMPARE(bench.status(), QString(" Read ERROR !"));
     QCOMPARE(bench.window.linkState().readStep, qint16(0));
     QCOMPARE(bench.control<QProgressBar>("ProgressBar1")->value(), 0);
-    QVERIFY(!bench.control<WindowTimer>("Timer1")->isEnabled());
+    QVERIFY(!bench.control<LinkTimer>("Timer1")->isEnabled());
     // Asked for three times in all, then no more.
     const QByteArray request = QByteArray(1, char(0xD2)) + char(0x30 + unanswered);
     QCOMPARE(bench.module->received().count(request), 3);

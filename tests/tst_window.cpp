@@ -1,14 +1,14 @@
 #include "model/OperatorPresets.h"
 #include "model/ParameterCatalogue.h"
+#include "serial/LinkTimer.h"
 #include "serial/SerialPort.h"
 #include "support/ModalBoxes.h"
 #include "support/Pty.h"
 #include "support/WindowDriver.h"
 #include "ui/ControlCatalogue.h"
+#include "ui/TerminalWindow.h"
 #include "ui/TypedLengthLimit.h"
 #include "ui/WindowPlacement.h"
-#include "ui/WindowTimer.h"
-#include "ui/frmTerminal.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,11 +29,11 @@ namespace {
 struct Fixture {
     QTemporaryDir links;
     SerialPort port{links.path()};
-    std::unique_ptr<frmTerminal> window;
+    std::unique_ptr<TerminalWindow> window;
 
     explicit Fixture(int designPort = 1) {
         port.setPortNumber(designPort);
-        window = std::make_unique<frmTerminal>(port);
+        window = std::make_unique<TerminalWindow>(port);
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get())) qWarning("window not exposed");
     }
@@ -55,7 +55,7 @@ struct Fixture {
     void enterProgramMode() const {
         window->receive(QByteArray(1, char(0xA4)));
         window->receive(QByteArray(1, char(0xC2)));
-        emit control<WindowTimer>("Timer2")->tick();
+        emit control<LinkTimer>("Timer2")->tick();
     }
 };
 
@@ -134,8 +134,8 @@ void WindowTest::startupState() {
     QCOMPARE(f.field(Field::APN)->text(), QString("inet-gprs.mtel.bg"));
     QCOMPARE(f.field(Field::APNps)->echoMode(), QLineEdit::Password);
     for (const char* timer : {"Timer1", "Timer2", "Timer3"})
-        QVERIFY(!f.control<WindowTimer>(timer)->isEnabled());
-    QCOMPARE(f.control<WindowTimer>("Timer2")->interval(), 2000);
+        QVERIFY(!f.control<LinkTimer>(timer)->isEnabled());
+    QCOMPARE(f.control<LinkTimer>("Timer2")->interval(), 2000);
     QVERIFY(!f.control<QPushButton>("Command1")->isVisible());
     QCOMPARE(f.control<QLabel>("Label6")->buddy(), f.field(Field::GSMnum));
 }
@@ -609,8 +609,8 @@ void WindowTest::farEndVanishingClosesThePort() {
 
 void WindowTest::timerEnabledAgainKeepsItsPhase() {
     Fixture f;
-    auto* timer = f.control<WindowTimer>("Timer2");
-    QSignalSpy ticks(timer, &WindowTimer::tick);
+    auto* timer = f.control<LinkTimer>("Timer2");
+    QSignalSpy ticks(timer, &LinkTimer::tick);
     timer->setEnabled(true);
     // Re-enabling every 300 ms would starve a timer that restarts its interval.
     for (int i = 0; i < 10 && ticks.isEmpty(); ++i) {
@@ -641,8 +641,8 @@ void WindowTest::lineErrorStopsARead() {
     QCOMPARE(f.control<QLabel>("labStat")->text(), QString(" Read ERROR !"));
     QCOMPARE(f.window->linkState().readStep, qint16(0));
     QCOMPARE(f.control<QProgressBar>("ProgressBar1")->value(), 0);
-    QVERIFY(!f.control<WindowTimer>("Timer1")->isEnabled());
-    QVERIFY(!f.control<WindowTimer>("ReplyTimeout")->isEnabled());
+    QVERIFY(!f.control<LinkTimer>("Timer1")->isEnabled());
+    QVERIFY(!f.control<LinkTimer>("ReplyTimeout")->isEnabled());
 }
 
 QTEST_MAIN(WindowTest)

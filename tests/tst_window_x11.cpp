@@ -4,7 +4,7 @@
 #include "support/StandInWindowManager.h"
 #include "ui/ApplicationSetup.h"
 #include "ui/ControlCatalogue.h"
-#include "ui/frmTerminal.h"
+#include "ui/TerminalWindow.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -54,7 +54,7 @@ void WindowOnX11Test::initTestCase() {
 void WindowOnX11Test::titleIsTheCaptionAlone() {
     QTemporaryDir links;
     SerialPort port(links.path());
-    frmTerminal window(port);
+    TerminalWindow window(port);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(readProperty(window.winId(), "_NET_WM_NAME"),
@@ -67,7 +67,7 @@ void WindowOnX11Test::frameIsCentredOnTheWorkArea() {
     if (!manager->isRunning()) QSKIP("another window manager already runs on this display");
     QTemporaryDir links;
     SerialPort port(links.path());
-    frmTerminal window(port);
+    TerminalWindow window(port);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QRect available = window.screen()->availableGeometry();

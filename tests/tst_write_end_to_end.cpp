@@ -1,8 +1,8 @@
 #include "model/ParameterCatalogue.h"
+#include "serial/LinkTimer.h"
 #include "support/ModalBoxes.h"
 #include "support/ModuleBench.h"
 #include "ui/ControlCatalogue.h"
-#include "ui/WindowTimer.h"
 
 #include <QApplication>
 
@@ -102,7 +102,7 @@ void WriteEndToEndTest::wrongFieldIsMarkedAndNothingIsSent() {
     QCOMPARE(bench.status(), QString(" Program mode "));
     QTest::qWait(600);
     QCOMPARE(bench.module->received(), sentBefore);
-    QVERIFY(!bench.control<WindowTimer>("Timer3")->isEnabled());
+    QVERIFY(!bench.control<LinkTimer>("Timer3")->isEnabled());
 
     click(bench.control<QPushButton>("Command3")); // "Read par." gives the label back its colour
     QCOMPARE(labelColour(bench, "Label2"), QApplication::palette().color(QPalette::ButtonText));
@@ -123,7 +123,7 @@ void WriteEndToEndTest::ticksGoOnWhileTheBoxIsOpen() {
     const int framesAtClose = bench.module->frames("write");
     QVERIFY2(framesAtClose - framesAtClick >= 2,
              qPrintable(QString("from %1 to %2").arg(framesAtClick).arg(framesAtClose)));
-    QVERIFY(!bench.control<WindowTimer>("Timer3")->isEnabled());
+    QVERIFY(!bench.control<LinkTimer>("Timer3")->isEnabled());
     QCOMPARE(bench.window.linkState().writeStep, qint16(0));
     QCOMPARE(bench.status(), QString(" Write ERROR !"));
     QVERIFY(bench.control<QPushButton>("Command3")->isEnabled());
@@ -143,7 +143,7 @@ void WriteEndToEndTest::closedPortDoesNotPretendToSucceed() {
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY(boxes.texts.first().contains("partly written configuration"));
     QCOMPARE(bench.window.linkState().writeStep, qint16(0));
-    QVERIFY(!bench.control<WindowTimer>("Timer3")->isEnabled());
+    QVERIFY(!bench.control<LinkTimer>("Timer3")->isEnabled());
     QTest::qWait(600);
     QCOMPARE(bench.control<QProgressBar>("ProgressBar1")->value(), 0);
     QCOMPARE(bench.status(), QString(" Write ERROR !"));
@@ -162,7 +162,7 @@ void WriteEndToEndTest::hangUpDuringAWrite() {
     QVERIFY(boxes.texts.first().contains("partly written configuration"));
     QCOMPARE(bench.status(), QString(" Write ERROR !"));
     QCOMPARE(bench.control<QProgressBar>("ProgressBar1")->value(), 0);
-    QVERIFY(!bench.control<WindowTimer>("Timer3")->isEnabled());
+    QVERIFY(!bench.control<LinkTimer>("Timer3")->isEnabled());
     // The operator picks an operator preset: the window answers.
     pick(bench.control<QComboBox>("Combo1"), 2);
     QCOMPARE(bench.text(Field::APNun), QString("tolvema"));

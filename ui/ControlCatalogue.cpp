@@ -173,7 +173,11 @@ const std::vector<CheckSpec>& ringOptions() {
 }
 
 const std::vector<TimerSpec>& timers() {
-    static const std::vector<TimerSpec> specs = {{"Timer1", 500}, {"Timer2", 2000}, {"Timer3", 500}};
+    static const std::vector<TimerSpec> specs = {
+        {"Timer1", SessionTimer::ReadRequest},
+        {"Timer2", SessionTimer::ResetWindow},
+        {"Timer3", SessionTimer::WritePace},
+    };
     return specs;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Fields.h"
+#include "protocol/SessionOutput.h"
 #include "ui/Twips.h"
 
 #include <QColor>
@@ -74,9 +75,10 @@ struct CheckSpec {
     bool green = false;
 };
 
+// The design names of the session's paced timers.
 struct TimerSpec {
     const char* name;
-    int intervalMs;
+    SessionTimer timer;
 };
 
 const std::vector<ButtonSpec>& buttons();

@@ -4,7 +4,7 @@
 #include "support/SimulatorProcess.h"
 #include "support/WindowDriver.h"
 #include "ui/ControlCatalogue.h"
-#include "ui/frmTerminal.h"
+#include "ui/TerminalWindow.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -21,7 +21,7 @@ struct ModuleBench {
     QTemporaryDir links;
     std::unique_ptr<SimulatorProcess> module;
     SerialPort port{links.path()};
-    frmTerminal window{port};
+    TerminalWindow window{port};
 
     explicit ModuleBench(const QStringList& moduleArguments = {}) {
         startModule(moduleArguments);

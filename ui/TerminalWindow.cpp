@@ -1,14 +1,15 @@
-#include "ui/frmTerminal.h"
+#include "ui/TerminalWindow.h"
 
 #include "model/Numeric.h"
 #include "model/OperatorPresets.h"
 #include "model/ParameterCatalogue.h"
+#include "serial/LinkTimer.h"
 #include "serial/SerialPort.h"
+#include "serial/SessionLink.h"
 #include "ui/ControlCatalogue.h"
 #include "ui/LampImage.h"
 #include "ui/TypedLengthLimit.h"
 #include "ui/WindowPlacement.h"
-#include "ui/WindowTimer.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -71,7 +72,7 @@ void paintBackground(QWidget* widget, cat::Background background) {
 }
 } // namespace
 
-frmTerminal::frmTerminal(SerialPort& port, QWidget* parent) : QWidget(parent), port_(port) {
+TerminalWindow::TerminalWindow(SerialPort& port, QWidget* parent) : QWidget(parent), port_(port) {
     setObjectName(QStringLiteral("frmTerminal"));
     setWindowTitle(QString::fromLatin1(cat::kWindowCaption));
     setWindowIcon(drawnIcon());
@@ -85,9 +86,9 @@ frmTerminal::frmTerminal(SerialPort& port, QWidget* parent) : QWidget(parent), p
     formLoad();
 }
 
-frmTerminal::~frmTerminal() = default;
+TerminalWindow::~TerminalWindow() = default;
 
-void frmTerminal::buildControls() {
+void TerminalWindow::buildControls() {
     auto* frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("Frame2"));
     frame->setFrameShape(QFrame::Box);
@@ -206,27 +207,22 @@ void frmTerminal::buildControls() {
         option1_[i]->setChecked(design.ticked);
     }
 
-    const SessionTimer ids[] = {SessionTimer::ReadRequest, SessionTimer::ResetWindow,
-                                SessionTimer::WritePace};
-    for (int i = 0; i < 3; ++i) {
-        const auto& design = cat::timers()[i];
-        timers_[ids[i]] = new WindowTimer(QString::fromLatin1(design.name), design.intervalMs, this);
-    }
-    timers_[SessionTimer::ReplyTimeout] =
-        WindowTimer::timeout(QStringLiteral("ReplyTimeout"), kReplyTimeoutMs, this);
-    timers_[SessionTimer::AckTimeout] =
-        WindowTimer::timeout(QStringLiteral("AckTimeout"), kAckTimeoutMs, this);
+    // The link reads the port first: what it hears reaches the session before the
+    // window updates its lamps.
+    link_ = new SessionLink(port_, this);
+    link_->setValuesSource([this] { return shownValues(); });
+    for (const auto& design : cat::timers())
+        link_->timer(design.timer)->setObjectName(QString::fromLatin1(design.name));
 }
 
-void frmTerminal::connectHandlers() {
+void TerminalWindow::connectHandlers() {
     connect(portList_, &QComboBox::activated, this, [this] { portListClick(); });
     connect(portButton_, &QPushButton::clicked, this, [this] { portButtonClick(); });
     connect(greenLamp_, &LampImage::clicked, this, [this] { greenLampClick(); });
     connect(redLamp_, &LampImage::clicked, this, [this] { redLampClick(); });
-    connect(&port_, &SerialPort::received, this, [this](const QByteArray& bytes) { receive(bytes); });
     connect(&port_, &SerialPort::portLost, this, [this] { onPortLost(); });
-    connect(&port_, &SerialPort::lineInterrupted, this,
-            [this] { drive([](ModuleSession& s) { s.lineInterrupted(); }); });
+    connect(link_, &SessionLink::eventsReady, this,
+            [this](const QList<SessionEvent>& events) { apply(events); });
 
     connect(clearButton_, &QPushButton::clicked, this,
             [this] { drive([](ModuleSession& s) { s.clear(); }); });
@@ -238,20 +234,11 @@ void frmTerminal::connectHandlers() {
     connect(activeButton_, &QPushButton::clicked, this,
             [this] { drive([](ModuleSession& s) { s.active(); }); });
 
-    for (const auto& [which, timer] : timers_) {
-        connect(timer, &WindowTimer::tick, this, [this, which = which] {
-            if (which == SessionTimer::WritePace)
-                drive([shown = shownValues()](ModuleSession& s) { s.writeTick(shown); });
-            else
-                drive([which](ModuleSession& s) { s.timerFired(which); });
-        });
-    }
-
     connect(operatorList_, &QComboBox::activated, this, [this] { operatorListClick(); });
     connect(fields_.at(Field::SRV), &QLineEdit::textChanged, this, [this] { serverCountChange(); });
 }
 
-void frmTerminal::formLoad() {
+void TerminalWindow::formLoad() {
     // Each step stands alone: one that cannot be done is skipped.
     centreOnScreen();
     for (int n = 1; n <= 16; ++n)
@@ -261,7 +248,7 @@ void frmTerminal::formLoad() {
     portList_->setEnabled(true);
     // The session starts with every program-mode control locked, as the module is
     // neither reset nor confirmed yet.
-    showControls(session_.controls());
+    showControls(session().controls());
     progress_->setValue(0);
     for (const auto& design : cat::checkBoxes())
         if (auto* box = findChild<QCheckBox*>(QString::fromLatin1(design.name)))
@@ -269,13 +256,13 @@ void frmTerminal::formLoad() {
     selectOperatorEntry(0);
 }
 
-void frmTerminal::resizeEvent(QResizeEvent* event) {
+void TerminalWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const QSize designed(pixels(cat::kClientWidthTwips), pixels(cat::kClientHeightTwips));
     if (size() != designed) resize(designed);
 }
 
-void frmTerminal::closeEvent(QCloseEvent* event) {
+void TerminalWindow::closeEvent(QCloseEvent* event) {
     if (port_.isOpen()) port_.close();
     event->accept();
 }
@@ -283,12 +270,12 @@ void frmTerminal::closeEvent(QCloseEvent* event) {
 // The window manager puts its frame around the window only when it maps it, so the
 // start-up centring could centre the client area alone (a title bar's height too low).
 // Once the window is first exposed its frame is known, and the window is centred again.
-void frmTerminal::showEvent(QShowEvent* event) {
+void TerminalWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!centredWithFrame_ && windowHandle()) windowHandle()->installEventFilter(this);
 }
 
-bool frmTerminal::eventFilter(QObject* watched, QEvent* event) {
+bool TerminalWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed() &&
         !centredWithFrame_) {
         centredWithFrame_ = true;
@@ -301,7 +288,7 @@ bool frmTerminal::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // Centres the window, frame included, on its screen less the panels.
-void frmTerminal::centreOnScreen() {
+void TerminalWindow::centreOnScreen() {
     const QScreen* screen = this->screen();
     if (!screen) return;
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
@@ -312,25 +299,25 @@ void frmTerminal::centreOnScreen() {
 
 // --- port controls ---------------------------------------------------------------------
 
-void frmTerminal::portListClick() {
+void TerminalWindow::portListClick() {
     if (!port_.isOpen() && portList_->currentIndex() >= 0)
         port_.setPortNumber(portList_->currentData().toInt());
 }
 
 // The list's "click" runs whenever the program assigns a position, even the one
 // already selected; an operator's pick comes through activated().
-void frmTerminal::selectPortEntry(int index) {
+void TerminalWindow::selectPortEntry(int index) {
     if (index < 0 || index >= portList_->count()) return;
     portList_->setCurrentIndex(index);
     portListClick();
 }
 
-void frmTerminal::showPortState(bool open) {
+void TerminalWindow::showPortState(bool open) {
     (open ? greenLamp_ : redLamp_)->raise();
     portList_->setEnabled(!open);
 }
 
-void frmTerminal::portButtonClick() {
+void TerminalWindow::portButtonClick() {
     if (port_.isOpen()) {
         port_.close();
         drive([](ModuleSession& s) { s.portLost(); });
@@ -347,12 +334,12 @@ void frmTerminal::portButtonClick() {
     selectPortEntry(port_.portNumber() - 1);
 }
 
-void frmTerminal::greenLampClick() {
+void TerminalWindow::greenLampClick() {
     showPortState(port_.isOpen());
     selectPortEntry(port_.portNumber() - 1);
 }
 
-void frmTerminal::redLampClick() {
+void TerminalWindow::redLampClick() {
     if (port_.isOpen()) {
         showPortState(true);
         drive([](ModuleSession& s) { s.active(); });
@@ -361,15 +348,14 @@ void frmTerminal::redLampClick() {
     }
 }
 
-void frmTerminal::onPortLost() {
+void TerminalWindow::onPortLost() {
     showPortState(false);
     portButton_->setToolTip(QStringLiteral("OPEN COM Port"));
-    drive([](ModuleSession& s) { s.portLost(); });
 }
 
 // --- operator presets and the server-count rule ----------------------------------------
 
-void frmTerminal::operatorListClick() {
+void TerminalWindow::operatorListClick() {
     const int index = operatorList_->currentIndex();
     const auto& presets = operatorPresets();
     if (index < 0 || index >= int(presets.size())) return;
@@ -378,7 +364,7 @@ void frmTerminal::operatorListClick() {
     setText(Field::APNps, QString::fromLatin1(presets[index].password));
 }
 
-void frmTerminal::selectOperatorEntry(int index) {
+void TerminalWindow::selectOperatorEntry(int index) {
     if (index < 0 || index >= operatorList_->count()) return;
     operatorList_->setCurrentIndex(index);
     operatorListClick();
@@ -386,7 +372,7 @@ void frmTerminal::selectOperatorEntry(int index) {
 
 // No server means no GPRS: a count of 0 or above 4 becomes "0" and unticks the GPRS box.
 // Setting "0" runs this once more, nested; setting the text already shown does not.
-void frmTerminal::serverCountChange() {
+void TerminalWindow::serverCountChange() {
     const auto value = numericValue(fields_.at(Field::SRV)->text());
     if (!value) return;
     if (*value == 0 || *value > 4) {
@@ -397,11 +383,19 @@ void frmTerminal::serverCountChange() {
 
 // --- the session --------------------------------------------------------------------------
 
-void frmTerminal::receive(const QByteArray& bytes) {
+const ModuleSession& TerminalWindow::session() const {
+    return link_->session();
+}
+
+void TerminalWindow::drive(const std::function<void(ModuleSession&)>& input) {
+    link_->drive(input);
+}
+
+void TerminalWindow::receive(const QByteArray& bytes) {
     drive([&bytes](ModuleSession& s) { s.receive(bytes); });
 }
 
-ParameterValues frmTerminal::shownValues() const {
+ParameterValues TerminalWindow::shownValues() const {
     ParameterValues values;
     for (const auto& [field, edit] : fields_)
         values.text(field) = edit->text();
@@ -415,27 +409,11 @@ ParameterValues frmTerminal::shownValues() const {
     return values;
 }
 
-// Frames and timers first, then what is shown; the boxes last, once everything else
-// stands, because each waits for the operator.
-void frmTerminal::apply(const SessionOutput& output) {
-    for (const QByteArray& frame : output.frames)
-        port_.write(frame);
-    for (const TimerRequest& request : output.timers) {
-        WindowTimer* timer = timers_.at(request.timer);
-        switch (request.action) {
-        case TimerAction::Stop:
-            timer->setEnabled(false);
-            break;
-        case TimerAction::Start:
-            timer->setEnabled(true);
-            break;
-        case TimerAction::Restart:
-            timer->restart();
-            break;
-        }
-    }
+// The boxes come last, once everything else stands, because each waits for the
+// operator.
+void TerminalWindow::apply(const QList<SessionEvent>& events) {
     QList<event::Message> boxes;
-    for (const SessionEvent& event : output.events) {
+    for (const SessionEvent& event : events) {
         if (const auto* box = std::get_if<event::Message>(&event))
             boxes << *box;
         else
@@ -447,7 +425,7 @@ void frmTerminal::apply(const SessionOutput& output) {
     }
 }
 
-void frmTerminal::display(const SessionEvent& event) {
+void TerminalWindow::display(const SessionEvent& event) {
     if (const auto* e = std::get_if<event::Caption>(&event))
         status_->setText(e->text);
     else if (const auto* e = std::get_if<event::Progress>(&event))
@@ -468,7 +446,7 @@ void frmTerminal::display(const SessionEvent& event) {
     // The outcomes are said by the caption and the boxes as well; nothing more to show.
 }
 
-void frmTerminal::showBlock(int index, const ParameterValues& values) {
+void TerminalWindow::showBlock(int index, const ParameterValues& values) {
     const Block& blk = block(index);
     switch (blk.holder) {
     case Holder::TextBox:
@@ -496,7 +474,7 @@ void frmTerminal::showBlock(int index, const ParameterValues& values) {
     }
 }
 
-void frmTerminal::showControls(const ControlState& controls) {
+void TerminalWindow::showControls(const ControlState& controls) {
     for (const Parameter& p : parameters())
         if (p.lockedOutsideProgramMode) fields_.at(p.field)->setEnabled(controls.fields);
     clearButton_->setEnabled(controls.clear);
@@ -506,11 +484,11 @@ void frmTerminal::showControls(const ControlState& controls) {
     activeButton_->setEnabled(controls.active);
 }
 
-void frmTerminal::setText(Field field, const QString& text) {
+void TerminalWindow::setText(Field field, const QString& text) {
     TypedLengthLimit::setWholeText(fields_.at(field), text);
 }
 
-void frmTerminal::setLabelRejected(Field field, bool rejected) {
+void TerminalWindow::setLabelRejected(Field field, bool rejected) {
     QLabel* label = fieldLabels_.at(field);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText,
@@ -518,7 +496,7 @@ void frmTerminal::setLabelRejected(Field field, bool rejected) {
     label->setPalette(palette);
 }
 
-void frmTerminal::showMessage(const QString& text, const QString& detail) {
+void TerminalWindow::showMessage(const QString& text, const QString& detail) {
     QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(cat::kApplicationTitle), text, QMessageBox::Ok,
                     this);
     box.setInformativeText(detail);

@@ -7,12 +7,12 @@ namespace zuvori {
 
 // A timer switched on and off like a window control: enabling one that already runs
 // keeps its phase (QTimer::start would restart the interval), disabling stops it.
-class WindowTimer : public QObject {
+class LinkTimer : public QObject {
     Q_OBJECT
 public:
-    WindowTimer(const QString& name, int intervalMs, QObject* parent);
+    LinkTimer(const QString& name, int intervalMs, QObject* parent);
     // A time-out: fires once per start.
-    static WindowTimer* timeout(const QString& name, int intervalMs, QObject* parent);
+    static LinkTimer* timeout(const QString& name, int intervalMs, QObject* parent);
 
     bool isEnabled() const { return timer_.isActive(); }
     void setEnabled(bool enabled);

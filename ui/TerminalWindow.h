@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <map>
 
 class QButtonGroup;
@@ -21,18 +22,18 @@ namespace zuvori {
 
 class LampImage;
 class SerialPort;
-class WindowTimer;
+class SessionLink;
 
 // The tool's one window. It builds the controls, hands what the operator, the port and
 // the timers do to the module session, and shows what the session says.
-class frmTerminal : public QWidget {
+class TerminalWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit frmTerminal(SerialPort& port, QWidget* parent = nullptr);
-    ~frmTerminal() override;
+    explicit TerminalWindow(SerialPort& port, QWidget* parent = nullptr);
+    ~TerminalWindow() override;
 
-    const LinkState& linkState() const { return session_.state(); }
-    const ModuleSession& session() const { return session_; }
+    const LinkState& linkState() const { return session().state(); }
+    const ModuleSession& session() const;
     // Bytes from the module, as one receive event brings them.
     void receive(const QByteArray& bytes);
 
@@ -51,12 +52,9 @@ private:
     void formLoad();
     void centreOnScreen();
 
-    // Hands one input to the session, then carries out what it asks.
-    template <typename Input> void drive(Input input) {
-        input(session_);
-        apply(session_.takeOutput());
-    }
-    void apply(const SessionOutput& output);
+    void drive(const std::function<void(ModuleSession&)>& input);
+    // Shows what one input to the session gave; the boxes last.
+    void apply(const QList<SessionEvent>& events);
     void display(const SessionEvent& event);
     void showBlock(int index, const ParameterValues& values);
     void showControls(const ControlState& controls);
@@ -79,7 +77,7 @@ private:
     void serverCountChange();
 
     SerialPort& port_;
-    ModuleSession session_;
+    SessionLink* link_ = nullptr;
 
     std::map<Field, QLineEdit*> fields_;
     std::map<Field, QLabel*> fieldLabels_;
@@ -100,7 +98,6 @@ private:
     LampImage* redLamp_ = nullptr;
     QLabel* status_ = nullptr;
     QProgressBar* progress_ = nullptr;
-    std::map<SessionTimer, WindowTimer*> timers_;
     bool centredWithFrame_ = false;
 };
 
