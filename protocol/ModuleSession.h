@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/ParameterCatalogue.h"
 #include "model/ParameterValues.h"
 #include "protocol/LinkState.h"
 #include "protocol/SessionOutput.h"
@@ -93,7 +94,7 @@ private:
     // Writing
     enum class Outcome { Sent, Refused, LineLost };
     Outcome sendBlock(int index, ParameterValues& shown, QString& refusal);
-    bool passes(Field field, ParameterValues& shown, qint64* value = nullptr);
+    bool passes(const FieldCheck& check, ParameterValues& shown, qint64* value = nullptr);
     void refuse(std::optional<Field> field, const QString& detail);
     // Ends a write whose frames have not all gone, with " Write ERROR !".
     void endWritePartSent();

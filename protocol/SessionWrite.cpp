@@ -167,8 +167,9 @@ void ModuleSession::writeTick(const ParameterValues& shown) {
 }
 
 // Checks the field as "Write par." does; a wrong one is emptied (no label is coloured).
-bool ModuleSession::passes(Field field, ParameterValues& shown, qint64* value) {
-    const CheckResult result = checkField(*checkFor(field), shown.text(field));
+bool ModuleSession::passes(const FieldCheck& check, ParameterValues& shown, qint64* value) {
+    const Field field = check.field;
+    const CheckResult result = checkField(check, shown.text(field));
     if (!result.passed) {
         emitEvent(event::FieldText{field, QString()});
         shown.text(field).clear();
@@ -188,10 +189,11 @@ ModuleSession::Outcome ModuleSession::sendBlock(int index, ParameterValues& show
     case Holder::TextBox: {
         const Field field = *blk.field;
         qint64 value = 0;
-        if (checkFor(field) && !passes(field, shown, &value)) return Outcome::Refused;
+        const FieldCheck* check = checkFor(field);
+        if (check && !passes(*check, shown, &value)) return Outcome::Refused;
         if (blk.shape == Shape::OneByte)
             refusal = signalByteReason(parameterName(field), QString::number(value), int(value));
-        if (isFreeText(field)) refusal = unsendableReason(field, shown.text(field));
+        if (!check) refusal = unsendableReason(field, shown.text(field));
         if (!refusal.isEmpty()) {
             emitEvent(event::FieldRejected{field, true});
             return Outcome::Refused;
@@ -199,7 +201,8 @@ ModuleSession::Outcome ModuleSession::sendBlock(int index, ParameterValues& show
         break;
     }
     case Holder::Identity:
-        if (!passes(Field::Sys, shown) || !passes(Field::Obj, shown) || !passes(Field::RF, shown))
+        if (!passes(*checkFor(Field::Sys), shown) || !passes(*checkFor(Field::Obj), shown) ||
+            !passes(*checkFor(Field::RF), shown))
             return Outcome::Refused;
         break;
     case Holder::Masks:

@@ -29,7 +29,7 @@ struct Session : SessionProbe {
         answerReadBack(alter);
     }
     void answerReadBack(const std::function<QByteArray(int, QByteArray)>& alter = {}) {
-        tick(SessionTimer::ReadRequest); // Timer1 asks for block 1
+        tick(SessionTimer::ReadRequest); // the read request tick asks for block 1
         for (int index = 1; index <= kBlockCount; ++index) {
             const QByteArray held = alter ? alter(index, payloadSent(index)) : payloadSent(index);
             receive(reply(held));
@@ -184,7 +184,7 @@ void LinkFaultsTest::everyRequestStartsTheReplyTimeout() {
                     "359"));
     QCOMPARE(s.state().readStep, qint16(2));
     QCOMPARE(s.view.timerRestarts[SessionTimer::ReplyTimeout], 2);
-    // A malformed reply is asked again on the next Timer1 tick; the time-out waits for it.
+    // A malformed reply is asked again on the next read request tick; the time-out waits for it.
     s.receive(reply("\x05"
                     "35"));
     QVERIFY(!s.timer(SessionTimer::ReplyTimeout));

@@ -37,7 +37,7 @@ struct Line {
 class SerialPortTest : public QObject {
     Q_OBJECT
 private slots:
-    void everyByteValueReachesTheEngineUnchanged();
+    void everyByteValueArrivesUnchanged();
     void writesLeaveAsRawBytes();
     void platformReports_data();
     void platformReports();
@@ -49,7 +49,7 @@ private slots:
     void lineErrorOnAClosedPortReopensNothing();
 };
 
-void SerialPortTest::everyByteValueReachesTheEngineUnchanged() {
+void SerialPortTest::everyByteValueArrivesUnchanged() {
     Line line;
     QVERIFY(line.port.open());
     QByteArray all;

@@ -11,7 +11,7 @@
 //     comma-decimal LC_NUMERIC where one can be made), and no value byte equal to the
 //     module's reset notice;
 //   - " Write verified " is shown only when the module holds every block the write sent.
-#include "model/Fields.h"
+#include "model/ParameterCatalogue.h"
 #include "protocol/ModuleSession.h"
 #include "support/CommaDecimalLocale.h"
 #include "support/SessionProbe.h"

@@ -69,7 +69,7 @@ QString enabledControls(const ControlState& c) {
 const QStringList kProgramMode = {"notice", "confirm", "windowCloses"};
 } // namespace
 
-class ModeCommandsTest : public QObject {
+class SessionCommandsTest : public QObject {
     Q_OBJECT
 private slots:
     void inputsGiveFramesAndCaptions_data();
@@ -84,7 +84,7 @@ private slots:
 
 // Given these inputs, these frames go out and the window ends with this caption,
 // these controls and this box, the session in this phase.
-void ModeCommandsTest::inputsGiveFramesAndCaptions_data() {
+void SessionCommandsTest::inputsGiveFramesAndCaptions_data() {
     QTest::addColumn<QStringList>("script");
     QTest::addColumn<QByteArray>("frames"); // hex, all frames in order
     QTest::addColumn<QString>("caption");
@@ -153,7 +153,7 @@ void ModeCommandsTest::inputsGiveFramesAndCaptions_data() {
         << "The line to the module was lost" << ModuleSession::Phase::Program;
 }
 
-void ModeCommandsTest::inputsGiveFramesAndCaptions() {
+void SessionCommandsTest::inputsGiveFramesAndCaptions() {
     QFETCH(QStringList, script);
     QFETCH(QByteArray, frames);
     QFETCH(QString, caption);
@@ -173,7 +173,7 @@ void ModeCommandsTest::inputsGiveFramesAndCaptions() {
                  qPrintable(probe.view.messages.join('|')));
 }
 
-void ModeCommandsTest::resetWindowTickClosesTheWindow_data() {
+void SessionCommandsTest::resetWindowTickClosesTheWindow_data() {
     QTest::addColumn<QStringList>("script");
     QTest::addColumn<bool>("programMode");
     QTest::addColumn<bool>("missed"); // the window closed with no confirmation
@@ -188,7 +188,7 @@ void ModeCommandsTest::resetWindowTickClosesTheWindow_data() {
 
 // A window that closes unanswered takes "Program" away and tells the operator to reset
 // the module again; a confirmed one leaves program mode alone.
-void ModeCommandsTest::resetWindowTickClosesTheWindow() {
+void SessionCommandsTest::resetWindowTickClosesTheWindow() {
     QFETCH(QStringList, script);
     QFETCH(bool, programMode);
     QFETCH(bool, missed);
@@ -204,7 +204,7 @@ void ModeCommandsTest::resetWindowTickClosesTheWindow() {
 }
 
 // "Active" during a read ends it without a word: the module would ignore the requests.
-void ModeCommandsTest::activeStopsARead() {
+void SessionCommandsTest::activeStopsARead() {
     SessionProbe probe;
     probe.enterProgramMode();
     probe.read();
@@ -224,7 +224,7 @@ void ModeCommandsTest::activeStopsARead() {
 
 // A read tick that was already queued when "Write par." started only says " Read... ";
 // nothing is asked of a module that is being written.
-void ModeCommandsTest::strayReadTickDuringAWriteOnlyShowsReading() {
+void SessionCommandsTest::strayReadTickDuringAWriteOnlyShowsReading() {
     SessionProbe probe;
     probe.enterProgramMode();
     probe.write();
@@ -236,7 +236,7 @@ void ModeCommandsTest::strayReadTickDuringAWriteOnlyShowsReading() {
 }
 
 // Every block's request carries 0x30 + its index, the read going on block by block.
-void ModeCommandsTest::readRequestForEveryBlock() {
+void SessionCommandsTest::readRequestForEveryBlock() {
     SessionProbe probe;
     probe.enterProgramMode();
     probe.read();
@@ -251,7 +251,7 @@ void ModeCommandsTest::readRequestForEveryBlock() {
     QCOMPARE(probe.session.phase(), ModuleSession::Phase::Program);
 }
 
-void ModeCommandsTest::readClearsTheWindowAndArmsTheTimer() {
+void SessionCommandsTest::readClearsTheWindowAndArmsTheTimer() {
     SessionProbe probe;
     probe.enterProgramMode();
     probe.view.texts[Field::Test] = "999"; // refused: its label turns red
@@ -281,5 +281,5 @@ void ModeCommandsTest::readClearsTheWindowAndArmsTheTimer() {
     QVERIFY(probe.view.sent.isEmpty()); // the first request waits for the timer's tick
 }
 
-QTEST_GUILESS_MAIN(ModeCommandsTest)
-#include "tst_mode_commands.moc"
+QTEST_GUILESS_MAIN(SessionCommandsTest)
+#include "tst_session_commands.moc"

@@ -97,7 +97,7 @@ void expectModuleValues(const test::Screen& view) {
 }
 } // namespace
 
-class ReceiveEngineTest : public QObject {
+class SessionReceiveTest : public QObject {
     Q_OBJECT
 private slots:
     void resetNoticeLocksAndOpensTheResetWindow();
@@ -124,7 +124,7 @@ private slots:
     void longChunksAreHandledWhole();
 };
 
-void ReceiveEngineTest::resetNoticeLocksAndOpensTheResetWindow() {
+void SessionReceiveTest::resetNoticeLocksAndOpensTheResetWindow() {
     Link link;
     link.receive(bytes({'x', 0xA4, 'y'}));
     QCOMPARE(link.view.status, QString(" RESET "));
@@ -146,7 +146,7 @@ void ReceiveEngineTest::resetNoticeLocksAndOpensTheResetWindow() {
     QCOMPARE(link.view.timerRestarts[SessionTimer::ResetWindow], 2);
 }
 
-void ReceiveEngineTest::confirmationInsideTheWindowEntersProgramMode() {
+void SessionReceiveTest::confirmationInsideTheWindowEntersProgramMode() {
     Link link;
     link.receive(bytes({0xA4}));
     link.receive(bytes({'z', 0xC2, 'z'}));
@@ -160,7 +160,7 @@ void ReceiveEngineTest::confirmationInsideTheWindowEntersProgramMode() {
     QVERIFY(link.session.rxBuffer().isEmpty()); // the confirming chunk is dropped whole
 }
 
-void ReceiveEngineTest::dataWhileNotAnnouncedIsADeviceError() {
+void SessionReceiveTest::dataWhileNotAnnouncedIsADeviceError() {
     Link link;
     link.receive(bytes({0xA4}));
     link.tick(SessionTimer::ResetWindow); // "Program" clicked too late: the window has closed
@@ -173,14 +173,14 @@ void ReceiveEngineTest::dataWhileNotAnnouncedIsADeviceError() {
     QVERIFY(link.view.sent.isEmpty());
 }
 
-void ReceiveEngineTest::fullReadFillsEveryControlAndAsksForEachNextBlock_data() {
+void SessionReceiveTest::fullReadFillsEveryControlAndAsksForEachNextBlock_data() {
     QTest::addColumn<int>("piece");
     QTest::newRow("whole replies") << 0;
     QTest::newRow("one byte at a time") << 1;
     QTest::newRow("three bytes at a time") << 3;
 }
 
-void ReceiveEngineTest::fullReadFillsEveryControlAndAsksForEachNextBlock() {
+void SessionReceiveTest::fullReadFillsEveryControlAndAsksForEachNextBlock() {
     QFETCH(int, piece);
     Link link;
     link.enterProgramMode();
@@ -209,7 +209,7 @@ void ReceiveEngineTest::fullReadFillsEveryControlAndAsksForEachNextBlock() {
     expectModuleValues(link.view);
 }
 
-void ReceiveEngineTest::leadingMarkIsRemovedOncePerChunk() {
+void SessionReceiveTest::leadingMarkIsRemovedOncePerChunk() {
     Link link;
     link.enterProgramMode();
     link.startReadAt(4);
@@ -226,7 +226,7 @@ void ReceiveEngineTest::leadingMarkIsRemovedOncePerChunk() {
     QVERIFY(link.view.timerEnabled.at(SessionTimer::ReadRequest));
 }
 
-void ReceiveEngineTest::acknowledgementRule_data() {
+void SessionReceiveTest::acknowledgementRule_data() {
     QTest::addColumn<int>("step");
     QTest::addColumn<int>("writeStep");
     QTest::addColumn<QByteArray>("chunk");
@@ -248,7 +248,7 @@ void ReceiveEngineTest::acknowledgementRule_data() {
                                                           << "";
 }
 
-void ReceiveEngineTest::acknowledgementRule() {
+void SessionReceiveTest::acknowledgementRule() {
     QFETCH(int, step);
     QFETCH(int, writeStep);
     QFETCH(QByteArray, chunk);
@@ -266,7 +266,7 @@ void ReceiveEngineTest::acknowledgementRule() {
     if (!decoded.isEmpty()) QCOMPARE(link.view.texts.at(*block(step).field), decoded);
 }
 
-void ReceiveEngineTest::lastAcknowledgementEndsTheWriteAndReadsBack() {
+void SessionReceiveTest::lastAcknowledgementEndsTheWriteAndReadsBack() {
     Link link;
     link.enterProgramMode();
     link.writeAt(5);
@@ -290,7 +290,7 @@ void ReceiveEngineTest::lastAcknowledgementEndsTheWriteAndReadsBack() {
     QCOMPARE(link.view.operatorCleared, 1);
 }
 
-void ReceiveEngineTest::resetNoticeInsideAReplyStillDecodesIt() {
+void SessionReceiveTest::resetNoticeInsideAReplyStillDecodesIt() {
     Link link;
     link.enterProgramMode();
     link.startReadAt(6);
@@ -303,7 +303,7 @@ void ReceiveEngineTest::resetNoticeInsideAReplyStillDecodesIt() {
     QVERIFY(link.view.timerEnabled.at(SessionTimer::ResetWindow));
 }
 
-void ReceiveEngineTest::confirmationByteInsideTheWindowDropsTheChunk() {
+void SessionReceiveTest::confirmationByteInsideTheWindowDropsTheChunk() {
     Link link;
     link.enterProgramMode();
     link.startReadAt(7);
@@ -314,7 +314,7 @@ void ReceiveEngineTest::confirmationByteInsideTheWindowDropsTheChunk() {
     QCOMPARE(link.state().readStep, qint16(7));
 }
 
-void ReceiveEngineTest::replyShapes_data() {
+void SessionReceiveTest::replyShapes_data() {
     QTest::addColumn<int>("step");
     QTest::addColumn<QByteArray>("chunk");
     QTest::addColumn<bool>("accepted");
@@ -360,7 +360,7 @@ void ReceiveEngineTest::replyShapes_data() {
                                                  << Field::APN << QString::fromLatin1("\xE9\xFF\x80");
 }
 
-void ReceiveEngineTest::replyShapes() {
+void SessionReceiveTest::replyShapes() {
     QFETCH(int, step);
     QFETCH(QByteArray, chunk);
     QFETCH(bool, accepted);
@@ -385,7 +385,7 @@ void ReceiveEngineTest::replyShapes() {
     }
 }
 
-void ReceiveEngineTest::fillRemoval_data() {
+void SessionReceiveTest::fillRemoval_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("expected");
     QTest::newRow("digits then F") << QByteArray("12345F") << "12345";
@@ -394,7 +394,7 @@ void ReceiveEngineTest::fillRemoval_data() {
     QTest::newRow("F in the middle drops the last character") << QByteArray("12F45") << "12F4";
 }
 
-void ReceiveEngineTest::fillRemoval() {
+void SessionReceiveTest::fillRemoval() {
     QFETCH(QByteArray, text);
     QFETCH(QString, expected);
     for (int step : {1, 2, 13, 14}) {
@@ -413,7 +413,7 @@ void ReceiveEngineTest::fillRemoval() {
     QCOMPARE(link.view.texts.at(Field::APN), QString::fromLatin1(text));
 }
 
-void ReceiveEngineTest::ringModeKeepsOptionsForOtherValues() {
+void SessionReceiveTest::ringModeKeepsOptionsForOtherValues() {
     Link link;
     link.enterProgramMode();
     link.startReadAt(20);
@@ -429,7 +429,7 @@ void ReceiveEngineTest::ringModeKeepsOptionsForOtherValues() {
     QCOMPARE(link.view.options, (std::array<bool, 2>{true, false}));
 }
 
-void ReceiveEngineTest::lastStep_data() {
+void SessionReceiveTest::lastStep_data() {
     QTest::addColumn<int>("value");
     QTest::addColumn<bool>("ticked");
     QTest::newRow("0") << 0 << false;
@@ -437,7 +437,7 @@ void ReceiveEngineTest::lastStep_data() {
     QTest::newRow("2") << 2 << false;
 }
 
-void ReceiveEngineTest::lastStep() {
+void SessionReceiveTest::lastStep() {
     QFETCH(int, value);
     QFETCH(bool, ticked);
     Link link;
@@ -455,7 +455,7 @@ void ReceiveEngineTest::lastStep() {
     QVERIFY(link.view.sent.isEmpty());
 }
 
-void ReceiveEngineTest::malformedLastReplyAsksForIndexZero() {
+void SessionReceiveTest::malformedLastReplyAsksForIndexZero() {
     Link link;
     link.enterProgramMode();
     link.view.check10 = true;
@@ -477,7 +477,7 @@ void ReceiveEngineTest::malformedLastReplyAsksForIndexZero() {
 
 // What a stalled read left in the buffer goes when a new one starts: the first reply is
 // taken as it stands, not spoilt by the leftover.
-void ReceiveEngineTest::leftoverFromAStalledReadIsDropped() {
+void SessionReceiveTest::leftoverFromAStalledReadIsDropped() {
     Link link;
     link.enterProgramMode();
     link.startReadAt(4);
@@ -492,7 +492,7 @@ void ReceiveEngineTest::leftoverFromAStalledReadIsDropped() {
     QCOMPARE(link.view.sent, QList<QByteArray>{bytes({0xD2, 0x32})});
 }
 
-void ReceiveEngineTest::noiseWithoutTerminatorIsBounded() {
+void SessionReceiveTest::noiseWithoutTerminatorIsBounded() {
     Link link;
     link.enterProgramMode();
     link.startReadAt(9);
@@ -515,7 +515,7 @@ void ReceiveEngineTest::noiseWithoutTerminatorIsBounded() {
     QVERIFY(!idle.view.timerEnabled.count(SessionTimer::ReadRequest));
 }
 
-void ReceiveEngineTest::longChunksAreHandledWhole() {
+void SessionReceiveTest::longChunksAreHandledWhole() {
     // Far past 32767 characters, the terminator is still found and the count read.
     Link link;
     link.enterProgramMode();
@@ -526,5 +526,5 @@ void ReceiveEngineTest::longChunksAreHandledWhole() {
     QCOMPARE(link.view.sent, QList<QByteArray>{bytes({0xD2, 0x41})});
 }
 
-QTEST_GUILESS_MAIN(ReceiveEngineTest)
-#include "tst_receive_engine.moc"
+QTEST_GUILESS_MAIN(SessionReceiveTest)
+#include "tst_session_receive.moc"

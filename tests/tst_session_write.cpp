@@ -33,7 +33,7 @@ struct Writer : SessionProbe {
 };
 } // namespace
 
-class WritePathTest : public QObject {
+class SessionWriteTest : public QObject {
     Q_OBJECT
 private slots:
     void defaultsGoOutByteForByte();
@@ -55,7 +55,7 @@ private slots:
     void phoneNumbersGoOutTrimmed();
 };
 
-void WritePathTest::defaultsGoOutByteForByte() {
+void SessionWriteTest::defaultsGoOutByteForByte() {
     Writer w;
     w.write();
     QCOMPARE(w.view.status, QString(" Write... "));
@@ -89,7 +89,7 @@ void WritePathTest::defaultsGoOutByteForByte() {
     QCOMPARE(w.view.status, QString(" Read... ")); // the read-back has begun
 }
 
-void WritePathTest::rangeBoundaries_data() {
+void SessionWriteTest::rangeBoundaries_data() {
     QTest::addColumn<Field>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("passes");
@@ -147,7 +147,7 @@ void WritePathTest::rangeBoundaries_data() {
     row("number with a line feed", Field::Test, "5\n", false);
 }
 
-void WritePathTest::rangeBoundaries() {
+void SessionWriteTest::rangeBoundaries() {
     QFETCH(Field, field);
     QFETCH(QString, text);
     QFETCH(bool, passes);
@@ -171,7 +171,7 @@ void WritePathTest::rangeBoundaries() {
     QVERIFY(w.view.sent.isEmpty());
 }
 
-void WritePathTest::firstFailingRowStopsTheChecks() {
+void SessionWriteTest::firstFailingRowStopsTheChecks() {
     Writer w;
     w.view.texts[Field::Obj] = "12";
     w.view.texts[Field::RF] = "3";
@@ -190,7 +190,7 @@ void WritePathTest::firstFailingRowStopsTheChecks() {
     QCOMPARE(w.view.messages.size(), 1);
 }
 
-void WritePathTest::labelOfAFieldThatPassesIsNormalAgain() {
+void SessionWriteTest::labelOfAFieldThatPassesIsNormalAgain() {
     Writer w;
     w.view.texts[Field::Sys] = "8";
     w.write();
@@ -201,7 +201,7 @@ void WritePathTest::labelOfAFieldThatPassesIsNormalAgain() {
     QCOMPARE(w.state().writeStep, qint16(1));
 }
 
-void WritePathTest::fieldMadeWrongDuringTheWriteStopsIt() {
+void SessionWriteTest::fieldMadeWrongDuringTheWriteStopsIt() {
     Writer w;
     w.write();
     w.ticks(11);
@@ -221,7 +221,7 @@ void WritePathTest::fieldMadeWrongDuringTheWriteStopsIt() {
     QCOMPARE(w.state().readStep, qint16(0));
 }
 
-void WritePathTest::objectNumberEditedDuringTheWriteGoesOutAsFourDigits() {
+void SessionWriteTest::objectNumberEditedDuringTheWriteGoesOutAsFourDigits() {
     Writer w;
     w.write();
     w.ticks(2);
@@ -231,7 +231,7 @@ void WritePathTest::objectNumberEditedDuringTheWriteGoesOutAsFourDigits() {
     QCOMPARE(w.view.sent.last(), hex("E2 33 31 31 30 30 30 37"));
 }
 
-void WritePathTest::intermediateAcknowledgementChangesNothing() {
+void SessionWriteTest::intermediateAcknowledgementChangesNothing() {
     Writer w;
     w.write();
     w.ticks(4);
@@ -241,7 +241,7 @@ void WritePathTest::intermediateAcknowledgementChangesNothing() {
     QCOMPARE(w.view.sent.last(), hex("E2 35 C0 02"));
 }
 
-void WritePathTest::secondWriteRestartsFromBlockOne() {
+void SessionWriteTest::secondWriteRestartsFromBlockOne() {
     Writer w;
     w.write();
     w.ticks(8);
@@ -252,7 +252,7 @@ void WritePathTest::secondWriteRestartsFromBlockOne() {
     QCOMPARE(w.view.progress, 1);
 }
 
-void WritePathTest::failedValidationDuringAWriteStopsIt() {
+void SessionWriteTest::failedValidationDuringAWriteStopsIt() {
     Writer w;
     w.write();
     w.ticks(21);
@@ -266,7 +266,7 @@ void WritePathTest::failedValidationDuringAWriteStopsIt() {
     QCOMPARE(w.state().readStep, qint16(1));
 }
 
-void WritePathTest::ringModeWithNoOptionSelected() {
+void SessionWriteTest::ringModeWithNoOptionSelected() {
     Writer w;
     // The module was read holding ring mode 2, which neither option stands for.
     w.read();
@@ -289,7 +289,7 @@ void WritePathTest::ringModeWithNoOptionSelected() {
     QCOMPARE(w.view.sent.last(), hex("E2 44 00"));
 }
 
-void WritePathTest::countedTexts_data() {
+void SessionWriteTest::countedTexts_data() {
     QTest::addColumn<Field>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("frame");
@@ -302,7 +302,7 @@ void WritePathTest::countedTexts_data() {
     QTest::newRow("GSM of 18") << Field::GSMnum << QString(18, '9') << hex("E2 31 12") + QByteArray(18, '9');
 }
 
-void WritePathTest::countedTexts() {
+void SessionWriteTest::countedTexts() {
     QFETCH(Field, field);
     QFETCH(QString, text);
     QFETCH(QByteArray, frame);
@@ -316,7 +316,7 @@ void WritePathTest::countedTexts() {
     QCOMPARE(w.view.sent, QList<QByteArray>{frame});
 }
 
-void WritePathTest::masksAndFlags() {
+void SessionWriteTest::masksAndFlags() {
     Writer w;
     w.view.check9 = {true, false, false, true, false, false, false, true};
     w.view.check8 = {false, false, true, false, false, false, true, false};
@@ -332,7 +332,7 @@ void WritePathTest::masksAndFlags() {
 
 // A value turns wrong during the write: one box, nothing sent, the write stopped, and
 // a tick already queued behind the box sends nothing and reports nothing again.
-void WritePathTest::errorBoxIsShownOnceWhileTicksGoOn() {
+void SessionWriteTest::errorBoxIsShownOnceWhileTicksGoOn() {
     Writer w;
     w.write();
     w.view.texts[Field::GSMnum] = "x";
@@ -344,7 +344,7 @@ void WritePathTest::errorBoxIsShownOnceWhileTicksGoOn() {
 }
 
 // A Bulgarian or German desktop: the C library's LC_NUMERIC writes decimals with a comma.
-void WritePathTest::sameBytesUnderACommaDecimalLocale() {
+void SessionWriteTest::sameBytesUnderACommaDecimalLocale() {
     test::CommaDecimalLocale locale;
     ZUVORI_REQUIRE_LOCALE(locale);
     Writer w;
@@ -362,7 +362,7 @@ void WritePathTest::sameBytesUnderACommaDecimalLocale() {
     QCOMPARE(w.view.sent.at(8), hex("E2 39 96"));
 }
 
-void WritePathTest::phoneNumbersGoOutTrimmed() {
+void SessionWriteTest::phoneNumbersGoOutTrimmed() {
     Writer w;
     w.view.texts[Field::GSMnum] = " 0888 ";
     w.write();
@@ -376,5 +376,5 @@ void WritePathTest::phoneNumbersGoOutTrimmed() {
     QCOMPARE(w.view.sent.last(), hex("E2 3D 04 2B 33 35 39"));
 }
 
-QTEST_GUILESS_MAIN(WritePathTest)
-#include "tst_write_path.moc"
+QTEST_GUILESS_MAIN(SessionWriteTest)
+#include "tst_session_write.moc"
