@@ -6,6 +6,7 @@
 //  3. write pacing: when each of the 21 frames leaves, against k x 500 ms.
 #include "BenchClock.h"
 #include "serial/LinkTimer.h"
+#include "support/ModalBoxes.h"
 #include "support/ModuleBench.h"
 #include "support/Pty.h"
 
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <poll.h>
 #include <thread>
@@ -111,7 +113,12 @@ private:
             if (n > 0) done += n;
         }
     }
-    static QByteArray reply(int block) {
+    // What a write stored, as its payload; the factory values otherwise.
+    QByteArray reply(int block) const {
+        if (stored_.count(block)) return "M" + stored_.at(block) + "#\r";
+        return factoryReply(block);
+    }
+    static QByteArray factoryReply(int block) {
         static const char* texts[] = {"", "359", "359", "", "", "", "", "", "", "", "", "", "", "359", "359"};
         if (block == 3) return "M110001#\r";
         if (block == 5) return QByteArray("M\xC0\x02#\r", 5);
@@ -156,6 +163,7 @@ private:
                                                          : block == 5 ? 2
                                                                       : 1);
                     if (pending.size() < length) break;
+                    stored_[block] = pending.mid(2, length - 2);
                     pending.remove(0, length);
                     write("!");
                     std::lock_guard lock(mutex_);
@@ -173,6 +181,7 @@ private:
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::vector<Event> events_;
+    std::map<int, QByteArray> stored_; // the module's thread alone uses it
     std::thread thread_;
 };
 
@@ -222,6 +231,8 @@ void writePacing() {
     ThreadBench bench;
     std::vector<double> deviations, tickLate, sendLatency;
     std::vector<double> ticks;
+    int verified = 0;
+    ModalBoxes boxes; // a box would stop the bench for good: it is noted and closed
     auto* timer3 = bench.window.findChild<LinkTimer*>("Timer3");
     QObject::connect(timer3, &LinkTimer::tick, [&] { ticks.push_back(nowMs()); });
     for (int write = 0; write < 3; ++write) {
@@ -231,6 +242,8 @@ void writePacing() {
         click(bench.window.findChild<QPushButton*>("Command4"));
         waitUntil([&] { return bench.window.linkState().writeStep == 0; }, 15000);
         bench.waitForRead();
+        if (bench.window.findChild<QLabel*>("labStat")->text() == QLatin1String(" Write verified "))
+            ++verified;
         int k = 0;
         for (const auto& event : bench.module->events()) {
             if (event.kind != 0xE2) continue;
@@ -252,7 +265,9 @@ void writePacing() {
     std::snprintf(figure, sizeof figure, "%zu frames: from %+.2f to %+.2f ms of k x 500 ms (median %+.2f)",
                   deviations.size(), percentile(deviations, 0), percentile(deviations, 100),
                   percentile(deviations, 50));
-    result("3. Write pacing", figure, "every frame within 10 ms", worst <= 10 && deviations.size() == 63);
+    result("3. Write pacing", figure, "every frame within 10 ms, every write verified",
+           worst <= 10 && deviations.size() == 63 && verified == 3);
+    if (!boxes.texts.isEmpty()) std::printf("   boxes: %s\n", qPrintable(boxes.texts.join(" | ")));
     std::printf(
         "   of which the tick itself: %+.2f to %+.2f ms late; tick to frame at the port: median %.3f ms, "
         "max %.3f ms\n",

@@ -30,6 +30,19 @@ CheckResult checkField(const FieldCheck& check, const QString& text) {
     return result;
 }
 
+QString checkFailure(const FieldCheck& check, const QString& text) {
+    const QString name = QString::fromLatin1(parameter(check.field).name);
+    const QString shown = text.trimmed();
+    if (check.width == Width::None)
+        return QStringLiteral("%1: \"%2\" is not a phone number (digits, with an optional leading \"+\")")
+            .arg(name, shown);
+    if (!isNumeric(text)) return QStringLiteral("%1: \"%2\" is not a number").arg(name, shown);
+    QString range = QStringLiteral("%1 to %2").arg(check.min).arg(check.max);
+    if (check.alsoAllowed >= 0) range += QStringLiteral(" (or %1)").arg(check.alsoAllowed);
+    const auto value = convertedValue(text, check.width);
+    return QStringLiteral("%1: %2 is outside %3").arg(name, value ? QString::number(*value) : shown, range);
+}
+
 QString fourDigits(qint64 value) {
     return QStringLiteral("%1").arg(value, 4, 10, QLatin1Char('0'));
 }

@@ -17,6 +17,10 @@ struct CheckResult {
 
 CheckResult checkField(const FieldCheck& check, const QString& text);
 
+// Why a text failed its check, naming the field and what it allows:
+// "Obj: 8001 is outside 1 to 8000".
+QString checkFailure(const FieldCheck& check, const QString& text);
+
 // The object number as the module stores it: four digits, leading zeros.
 QString fourDigits(qint64 value);
 

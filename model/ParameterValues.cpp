@@ -41,6 +41,29 @@ void ParameterValues::decode(int index, const QByteArray& reply) {
     }
 }
 
+void ParameterValues::assignBlock(int index, const ParameterValues& other) {
+    const Block& blk = block(index);
+    switch (blk.holder) {
+    case Holder::TextBox:
+        text(*blk.field) = other.text(*blk.field);
+        return;
+    case Holder::Identity:
+        for (Field field : {Field::Sys, Field::RF, Field::Obj})
+            text(field) = other.text(field);
+        return;
+    case Holder::Masks:
+        flags9 = other.flags9;
+        flags8 = other.flags8;
+        return;
+    case Holder::RingMode:
+        ringMode = other.ringMode;
+        return;
+    case Holder::OutputReverse:
+        outputReverse = other.outputReverse;
+        return;
+    }
+}
+
 QByteArray ParameterValues::encode(int index) const {
     const Block& blk = block(index);
     switch (blk.holder) {

@@ -26,6 +26,8 @@ struct ParameterValues {
 
     // Takes block `index`'s value from a whole reply (leading "&" gone).
     void decode(int index, const QByteArray& reply);
+    // Takes block `index`'s values from `other`, leaving the other blocks as they are.
+    void assignBlock(int index, const ParameterValues& other);
     // Block `index`'s write payload. The numbers must have passed their checks: one
     // that does not convert goes as 0.
     QByteArray encode(int index) const;

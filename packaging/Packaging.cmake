@@ -41,6 +41,9 @@ install(CODE "
     endif()")
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/zuvori-r5k9.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The configuration files' type, so that a double click opens one in the tool.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/zuvori-r5k9-mime.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME zuvori-r5k9.xml)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/zuvori-r5k9.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 

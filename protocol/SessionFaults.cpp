@@ -38,9 +38,10 @@ void ModuleSession::failRead(const QString& why) {
                       .arg(why.isEmpty() ? QStringLiteral("the read-back was cut off.") : why));
         return;
     }
+    const int block = state_.readStep;
     stopRead();
     caption(kReadError);
-    emitEvent(event::ReadFailed{});
+    emitEvent(event::ReadFailed{block});
     if (!why.isEmpty()) message(why);
 }
 

@@ -112,8 +112,10 @@ struct WriteFailed {
 };
 // All 21 blocks of a read (not a read-back) have come.
 struct ReadCompleted {};
-// A read ended without all its blocks.
-struct ReadFailed {};
+// A read ended without all its blocks; `block` is the one it stopped at (0: none).
+struct ReadFailed {
+    int block = 0;
+};
 } // namespace event
 
 using SessionEvent = std::variant<event::Caption, event::Progress, event::ControlsChanged, event::BlockRead,

@@ -100,8 +100,9 @@ void ModuleSession::write(const ParameterValues& shown) {
         const CheckResult result = checkField(check, shown.text(check.field));
         if (result.wellFormed) emitEvent(event::FieldRejected{check.field, false});
         if (!result.passed) {
+            const QString why = checkFailure(check, shown.text(check.field));
             emitEvent(event::FieldText{check.field, QString()});
-            refuse(check.field, QString());
+            refuse(check.field, why);
             return;
         }
         if (result.rewrite) emitEvent(event::FieldText{check.field, *result.rewrite});

@@ -4,6 +4,7 @@
 #include "support/StandInWindowManager.h"
 #include "ui/ApplicationSetup.h"
 #include "ui/ControlCatalogue.h"
+#include "ui/DeskWindow.h"
 #include "ui/TerminalWindow.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 using namespace zuvori;
 using namespace zuvori::test;
@@ -38,7 +40,9 @@ class WindowOnX11Test : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void titleIsTheCaptionAlone_data();
     void titleIsTheCaptionAlone();
+    void frameIsCentredOnTheWorkArea_data();
     void frameIsCentredOnTheWorkArea();
 };
 
@@ -50,11 +54,29 @@ void WindowOnX11Test::initTestCase() {
         QSKIP("needs xprop to read the window's properties (Debian package x11-utils)");
 }
 
+// The tool shows the desk; the designed window also stands alone.
+void windows() {
+    QTest::addColumn<bool>("desk");
+    QTest::newRow("desk") << true;
+    QTest::newRow("designed window alone") << false;
+}
+
+std::unique_ptr<QWidget> makeWindow(bool desk, SerialPort& port) {
+    if (desk) return std::make_unique<DeskWindow>(port);
+    return std::make_unique<TerminalWindow>(port);
+}
+
+void WindowOnX11Test::titleIsTheCaptionAlone_data() {
+    windows();
+}
+
 // The name a window manager shows is _NET_WM_NAME: the caption, and nothing after it.
 void WindowOnX11Test::titleIsTheCaptionAlone() {
+    QFETCH(bool, desk);
     QTemporaryDir links;
     SerialPort port(links.path());
-    TerminalWindow window(port);
+    const auto shown = makeWindow(desk, port);
+    QWidget& window = *shown;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(readProperty(window.winId(), "_NET_WM_NAME"),
@@ -63,11 +85,17 @@ void WindowOnX11Test::titleIsTheCaptionAlone() {
 
 // The frame comes from the window manager only once the window is mapped; the window
 // is centred as a whole, frame included, on the screen less its panels.
+void WindowOnX11Test::frameIsCentredOnTheWorkArea_data() {
+    windows();
+}
+
 void WindowOnX11Test::frameIsCentredOnTheWorkArea() {
+    QFETCH(bool, desk);
     if (!manager->isRunning()) QSKIP("another window manager already runs on this display");
     QTemporaryDir links;
     SerialPort port(links.path());
-    TerminalWindow window(port);
+    const auto shown = makeWindow(desk, port);
+    QWidget& window = *shown;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QRect available = window.screen()->availableGeometry();

@@ -44,6 +44,13 @@ void WriteEndToEndTest::technicianEditsWritesAndReadsBack() {
     click(bench.control<QCheckBox>("Check9_1"));
     click(bench.control<QCheckBox>("Check10"));
     click(bench.control<QRadioButton>("Option1_1"));
+    // What is not yet in the module is marked.
+    QCOMPARE(bench.window.unwrittenChanges(),
+             (QStringList{"GSM_1", "Obj", "SMS/ring flags", "Output", "Alarm", "APN", "Pass", "Ring mode",
+                          "Output reverse"}));
+    QVERIFY(bench.field(Field::Obj)->font().italic());
+    QVERIFY(bench.control<QCheckBox>("Check9_1")->font().italic());
+    QVERIFY(!bench.field(Field::Test)->font().italic());
 
     ModalBoxes boxes;
     click(bench.control<QPushButton>("Command4"));
@@ -78,6 +85,10 @@ void WriteEndToEndTest::technicianEditsWritesAndReadsBack() {
     QCOMPARE(bench.text(Field::APNps), QString("s3cret"));
     QVERIFY(bench.control<QCheckBox>("Check9_1")->isChecked());
     QVERIFY(bench.control<QCheckBox>("Check10")->isChecked());
+    // Verified: nothing is left unwritten, and the marks are gone.
+    QCOMPARE(bench.window.unwrittenChanges(), QStringList());
+    QVERIFY(!bench.field(Field::Obj)->font().italic());
+    QVERIFY(!bench.control<QCheckBox>("Check9_1")->font().italic());
     QVERIFY(bench.control<QRadioButton>("Option1_1")->isChecked());
     QCOMPARE(bench.status(), QString(" Write verified "));
     QVERIFY(bench.control<QPushButton>("Command3")->isEnabled());
@@ -96,6 +107,7 @@ void WriteEndToEndTest::wrongFieldIsMarkedAndNothingIsSent() {
     ModalBoxes boxes;
     click(bench.control<QPushButton>("Command4"));
     QCOMPARE(boxes.texts, QStringList{"Error parameters!!!"});
+    QCOMPARE(boxes.details, QStringList{"Obj: 0 is outside 1 to 8000"});
     QCOMPARE(boxes.titles, QStringList{"ZUvori for GSM-R5K9"});
     QCOMPARE(labelColour(bench, "Label2"), QColor(255, 0, 0));
     QCOMPARE(bench.text(Field::Obj), QString());

@@ -2,7 +2,7 @@
 // display server (scripts/screenshot uses Xvfb).
 #include "serial/PortNames.h"
 #include "serial/SerialPort.h"
-#include "ui/TerminalWindow.h"
+#include "ui/DeskWindow.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -12,7 +12,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("window.png");
     zuvori::SerialPort port{QString()};
-    zuvori::TerminalWindow window(port);
+    zuvori::DeskWindow window(port);
     window.show();
     QTimer::singleShot(500, &app, [&] {
         const QRect frame = window.frameGeometry();

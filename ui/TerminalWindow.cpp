@@ -9,7 +9,7 @@
 #include "ui/ControlCatalogue.h"
 #include "ui/LampImage.h"
 #include "ui/TypedLengthLimit.h"
-#include "ui/WindowPlacement.h"
+#include "ui/WindowCentring.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -80,6 +80,7 @@ TerminalWindow::TerminalWindow(SerialPort& port, QWidget* parent) : QWidget(pare
     small.setPointSize(8);
     setFont(small);
     setFixedSize(pixels(cat::kClientWidthTwips), pixels(cat::kClientHeightTwips));
+    centring_ = new WindowCentring(this);
 
     buildControls();
     connectHandlers();
@@ -226,7 +227,10 @@ void TerminalWindow::connectHandlers() {
 
     connect(clearButton_, &QPushButton::clicked, this,
             [this] { drive([](ModuleSession& s) { s.clear(); }); });
-    connect(readButton_, &QPushButton::clicked, this, [this] { drive([](ModuleSession& s) { s.read(); }); });
+    connect(readButton_, &QPushButton::clicked, this, [this] {
+        if (confirmRead_ && !confirmRead_()) return;
+        drive([](ModuleSession& s) { s.read(); });
+    });
     connect(writeButton_, &QPushButton::clicked, this,
             [this] { drive([shown = shownValues()](ModuleSession& s) { s.write(shown); }); });
     connect(programButton_, &QPushButton::clicked, this,
@@ -235,12 +239,18 @@ void TerminalWindow::connectHandlers() {
             [this] { drive([](ModuleSession& s) { s.active(); }); });
 
     connect(operatorList_, &QComboBox::activated, this, [this] { operatorListClick(); });
+    for (const auto& [field, edit] : fields_)
+        connect(edit, &QLineEdit::textChanged, this, [this] { refreshMarks(); });
+    for (QCheckBox* box : findChildren<QCheckBox*>())
+        connect(box, &QCheckBox::toggled, this, [this] { refreshMarks(); });
+    for (QRadioButton* option : option1_)
+        connect(option, &QRadioButton::toggled, this, [this] { refreshMarks(); });
     connect(fields_.at(Field::SRV), &QLineEdit::textChanged, this, [this] { serverCountChange(); });
 }
 
 void TerminalWindow::formLoad() {
     // Each step stands alone: one that cannot be done is skipped.
-    centreOnScreen();
+    centring_->centre();
     for (int n = 1; n <= 16; ++n)
         portList_->addItem(QStringLiteral("COM %1").arg(n), n);
     selectPortEntry(port_.portNumber() - 1);
@@ -254,6 +264,8 @@ void TerminalWindow::formLoad() {
         if (auto* box = findChild<QCheckBox*>(QString::fromLatin1(design.name)))
             box->setText(QString::fromLatin1(design.caption));
     selectOperatorEntry(0);
+    baseline_ = shownValues();
+    refreshMarks();
 }
 
 void TerminalWindow::resizeEvent(QResizeEvent* event) {
@@ -265,36 +277,6 @@ void TerminalWindow::resizeEvent(QResizeEvent* event) {
 void TerminalWindow::closeEvent(QCloseEvent* event) {
     if (port_.isOpen()) port_.close();
     event->accept();
-}
-
-// The window manager puts its frame around the window only when it maps it, so the
-// start-up centring could centre the client area alone (a title bar's height too low).
-// Once the window is first exposed its frame is known, and the window is centred again.
-void TerminalWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!centredWithFrame_ && windowHandle()) windowHandle()->installEventFilter(this);
-}
-
-bool TerminalWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed() &&
-        !centredWithFrame_) {
-        centredWithFrame_ = true;
-        windowHandle()->removeEventFilter(this);
-        // After the expose has been handled, not from within it.
-        QMetaObject::invokeMethod(
-            this, [this] { centreOnScreen(); }, Qt::QueuedConnection);
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-// Centres the window, frame included, on its screen less the panels.
-void TerminalWindow::centreOnScreen() {
-    const QScreen* screen = this->screen();
-    if (!screen) return;
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    const QPoint client =
-        centredTopLeft(size().grownBy(frame), QPoint(frame.left(), frame.top()), screen->availableGeometry());
-    setGeometry(QRect(client, size()));
 }
 
 // --- port controls ---------------------------------------------------------------------
@@ -332,6 +314,7 @@ void TerminalWindow::portButtonClick() {
     showPortState(open);
     portButton_->setToolTip(open ? QStringLiteral("CLOSE COM Port") : QStringLiteral("OPEN COM Port"));
     selectPortEntry(port_.portNumber() - 1);
+    emit portChanged(open);
 }
 
 void TerminalWindow::greenLampClick() {
@@ -351,6 +334,7 @@ void TerminalWindow::redLampClick() {
 void TerminalWindow::onPortLost() {
     showPortState(false);
     portButton_->setToolTip(QStringLiteral("OPEN COM Port"));
+    emit portChanged(false);
 }
 
 // --- operator presets and the server-count rule ----------------------------------------
@@ -418,7 +402,12 @@ void TerminalWindow::apply(const QList<SessionEvent>& events) {
             boxes << *box;
         else
             display(event);
+        if (const auto* read = std::get_if<event::BlockRead>(&event))
+            baseline_.assignBlock(read->block, read->values);
+        // Every block read back equals what was sent: the module holds what is shown.
+        if (std::holds_alternative<event::WriteVerified>(event)) baseline_ = shownValues();
     }
+    refreshMarks();
     for (const event::Message& box : boxes) {
         showMessage(box.text, box.detail);
         if (box.refusal) drive([](ModuleSession& s) { s.refusalClosed(); });
@@ -444,6 +433,64 @@ void TerminalWindow::display(const SessionEvent& event) {
     else if (std::holds_alternative<event::OperatorChoiceCleared>(event))
         operatorList_->setEditText(QString());
     // The outcomes are said by the caption and the boxes as well; nothing more to show.
+}
+
+void TerminalWindow::showValues(const ParameterValues& values) {
+    for (int index = 1; index <= kBlockCount; ++index)
+        showBlock(index, values);
+    refreshMarks();
+}
+
+// The parameters as the operator knows them, in the order of their blocks.
+QStringList TerminalWindow::unwrittenChanges() const {
+    const ParameterValues shown = shownValues();
+    QStringList changed;
+    for (int index = 1; index <= kBlockCount; ++index) {
+        const Block& blk = block(index);
+        switch (blk.holder) {
+        case Holder::TextBox:
+            if (shown.text(*blk.field) != baseline_.text(*blk.field)) changed << parameterName(*blk.field);
+            break;
+        case Holder::Identity:
+            for (Field field : {Field::Sys, Field::RF, Field::Obj})
+                if (shown.text(field) != baseline_.text(field)) changed << parameterName(field);
+            break;
+        case Holder::Masks:
+            if (shown.flags9 != baseline_.flags9 || shown.flags8 != baseline_.flags8)
+                changed << QStringLiteral("SMS/ring flags");
+            break;
+        case Holder::RingMode:
+            if (shown.ringMode != baseline_.ringMode) changed << QStringLiteral("Ring mode");
+            break;
+        case Holder::OutputReverse:
+            if (shown.outputReverse != baseline_.outputReverse) changed << QStringLiteral("Output reverse");
+            break;
+        }
+    }
+    return changed;
+}
+
+namespace {
+void markChanged(QWidget* control, bool changed) {
+    QFont font = control->font();
+    if (font.italic() == changed) return;
+    font.setItalic(changed);
+    control->setFont(font);
+}
+} // namespace
+
+// A control whose value is not yet in the module shows it in italics.
+void TerminalWindow::refreshMarks() {
+    const ParameterValues shown = shownValues();
+    for (const auto& [field, edit] : fields_)
+        markChanged(edit, shown.text(field) != baseline_.text(field));
+    for (int bit = 0; bit < 8; ++bit) {
+        markChanged(check9_[bit], bool(shown.flags9 & (1 << bit)) != bool(baseline_.flags9 & (1 << bit)));
+        markChanged(check8_[bit], bool(shown.flags8 & (1 << bit)) != bool(baseline_.flags8 & (1 << bit)));
+    }
+    for (QRadioButton* option : option1_)
+        markChanged(option, shown.ringMode != baseline_.ringMode);
+    markChanged(check10_, shown.outputReverse != baseline_.outputReverse);
 }
 
 void TerminalWindow::showBlock(int index, const ParameterValues& values) {

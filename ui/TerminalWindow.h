@@ -3,6 +3,7 @@
 #include "model/ParameterValues.h"
 #include "protocol/ModuleSession.h"
 
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -23,9 +24,11 @@ namespace zuvori {
 class LampImage;
 class SerialPort;
 class SessionLink;
+class WindowCentring;
 
-// The tool's one window. It builds the controls, hands what the operator, the port and
-// the timers do to the module session, and shows what the session says.
+// The designed window. It builds the controls, hands the operator's clicks to the module
+// session, and shows what the session says. It stands alone, or inside the desk window
+// that adds menus and a status bar around it.
 class TerminalWindow : public QWidget {
     Q_OBJECT
 public:
@@ -39,18 +42,31 @@ public:
 
     // What the parameter controls hold now.
     ParameterValues shownValues() const;
+    // Fills every parameter control, as a read of all 21 blocks would; nothing is sent.
+    void showValues(const ParameterValues& values);
+
+    // Parameters whose controls differ from what was last read or written: changes not
+    // yet in the module. Their controls are marked (an italic font).
+    QStringList unwrittenChanges() const;
+
+    // Asked before "Read par." replaces what the controls show; a read goes ahead only
+    // when it returns true. None: always.
+    void setReadConfirmation(std::function<bool()> confirm) { confirmRead_ = std::move(confirm); }
+
+    SessionLink& link() const { return *link_; }
+
+signals:
+    // The port was opened, closed by the operator, or lost.
+    void portChanged(bool open);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
     void connectHandlers();
     void formLoad();
-    void centreOnScreen();
 
     void drive(const std::function<void(ModuleSession&)>& input);
     // Shows what one input to the session gave; the boxes last.
@@ -61,6 +77,7 @@ private:
     void showMessage(const QString& text, const QString& detail);
     void setText(Field field, const QString& text);
     void setLabelRejected(Field field, bool rejected);
+    void refreshMarks();
 
     // Port controls
     void portListClick();
@@ -98,7 +115,10 @@ private:
     LampImage* redLamp_ = nullptr;
     QLabel* status_ = nullptr;
     QProgressBar* progress_ = nullptr;
-    bool centredWithFrame_ = false;
+    WindowCentring* centring_ = nullptr;
+    // What the module held when last read or written, as far as the window knows.
+    ParameterValues baseline_;
+    std::function<bool()> confirmRead_;
 };
 
 } // namespace zuvori

@@ -1,0 +1,290 @@
+// The desk around the designed window: menus, configuration files, unwritten edits and
+// the status bar, driven through the real widgets.
+#include "model/ConfigurationFile.h"
+#include "model/ParameterCatalogue.h"
+#include "serial/LinkTimer.h"
+#include "serial/SerialPort.h"
+#include "support/ModalBoxes.h"
+#include "support/Pty.h"
+#include "support/WindowDriver.h"
+#include "ui/ControlCatalogue.h"
+#include "ui/DeskWindow.h"
+#include "ui/TerminalWindow.h"
+#include "ui/Twips.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTemporaryDir>
+
+using namespace zuvori;
+using namespace zuvori::test;
+
+namespace {
+struct Desk {
+    QTemporaryDir folder;
+    SerialPort port{folder.path()};
+    DeskWindow desk{port};
+    QString chosen; // what the next file dialog answers
+
+    Desk() {
+        desk.setFileChooser([this](DeskWindow::FileChoice) { return chosen; });
+        desk.show();
+        if (!QTest::qWaitForWindowExposed(&desk)) qWarning("window not exposed");
+    }
+    TerminalWindow& terminal() { return desk.terminal(); }
+    QLineEdit* field(Field f) {
+        return terminal().findChild<QLineEdit*>(catalogue::fieldControl(f).objectName);
+    }
+    QAction* action(const char* name) { return desk.findChild<QAction*>(name); }
+    QString path(const char* name) { return folder.filePath(name); }
+    void open(const QString& file) {
+        chosen = file;
+        action("actionOpen")->trigger();
+    }
+    void save(const QString& file) {
+        chosen = file;
+        action("actionSave")->trigger();
+    }
+    void enterProgramMode() {
+        terminal().receive(QByteArray(1, char(0xA4)));
+        terminal().receive(QByteArray(1, char(0xC2)));
+        emit terminal().findChild<LinkTimer*>("Timer2")->tick();
+    }
+    QStringList italicFields() {
+        QStringList italic;
+        for (const auto& control : catalogue::fieldControls())
+            if (field(control.field)->font().italic()) italic << control.objectName;
+        return italic;
+    }
+};
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Answers the next question box with `button`, noting its text.
+class Answer : public QObject {
+public:
+    explicit Answer(QMessageBox::StandardButton button) : button_(button) {
+        connect(&poller_, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box->property("answered").toBool()) return;
+            box->setProperty("answered", true);
+            texts << box->text();
+            details << box->informativeText();
+            QPointer<QMessageBox> guarded(box);
+            QTimer::singleShot(0, this, [this, guarded] {
+                if (guarded && guarded->button(button_)) guarded->button(button_)->click();
+            });
+        });
+        poller_.start(5);
+    }
+    QStringList texts;
+    QStringList details;
+
+private:
+    QMessageBox::StandardButton button_;
+    QTimer poller_;
+};
+} // namespace
+
+Q_DECLARE_METATYPE(zuvori::Field)
+
+class DeskWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void menusAroundTheDesignedWindow();
+    void openingAFileFillsTheWindowAndMarksWhatDiffers();
+    void badFileChangesNothing_data();
+    void badFileChangesNothing();
+    void savedFileRoundTripsAndIsPrivate();
+    void valueThatCannotGoToAModuleIsNotSaved();
+    void readAsksBeforeDiscardingEdits();
+    void statusBarSaysWhatHappens();
+};
+
+void DeskWindowTest::menusAroundTheDesignedWindow() {
+    Desk d;
+    QStringList menus;
+    for (QAction* menu : d.desk.menuBar()->actions())
+        menus << menu->text();
+    QCOMPARE(menus, QStringList{"&File"});
+    QStringList items;
+    for (QAction* item : d.desk.menuBar()->actions().first()->menu()->actions())
+        if (!item->isSeparator()) items << item->text() + " " + item->shortcut().toString();
+    QCOMPARE(items,
+             (QStringList{"&Open configuration... Ctrl+O", "&Save configuration... Ctrl+S", "&Quit Ctrl+Q"}));
+    // The designed window keeps its client area and caption; the desk adds bars around it.
+    QCOMPARE(d.terminal().size(),
+             QSize(pixels(catalogue::kClientWidthTwips), pixels(catalogue::kClientHeightTwips)));
+    QCOMPARE(d.terminal().pos().y(), d.desk.menuBar()->height());
+    QCOMPARE(d.desk.windowTitle(), QString("ZUvori for GSM-R5K9 - ver.3.6.19"));
+    QVERIFY(d.desk.height() > d.terminal().height() + d.desk.menuBar()->height());
+    // Nothing is marked before anything was edited.
+    QCOMPARE(d.italicFields(), QStringList());
+    for (QWidget* control : d.terminal().findChildren<QCheckBox*>())
+        QVERIFY2(!control->font().italic(), qPrintable(control->objectName()));
+    QCOMPARE(d.terminal().unwrittenChanges(), QStringList());
+}
+
+void DeskWindowTest::openingAFileFillsTheWindowAndMarksWhatDiffers() {
+    Desk d;
+    // A port open on a pty: opening a file must send nothing.
+    Pty pty;
+    QVERIFY(pty.isValid());
+    QFile::link(pty.devicePath(), d.folder.filePath("com1"));
+    click(d.terminal().findChild<QPushButton*>("Command2"));
+    QVERIFY(d.port.isOpen());
+
+    ParameterValues values = d.terminal().shownValues();
+    values.text(Field::Obj) = "42";
+    values.text(Field::APNps) = "s3cret";
+    values.flags8 = 0x03;
+    writeFile(d.path("site.r5k9"), writeConfiguration(values));
+    d.open(d.path("site.r5k9"));
+
+    QCOMPARE(d.field(Field::Obj)->text(), QString("0042"));
+    QCOMPARE(d.field(Field::APNps)->text(), QString("s3cret"));
+    QVERIFY(d.terminal().findChild<QCheckBox*>("Check8_0")->isChecked());
+    QCOMPARE(d.italicFields(), (QStringList{"txObj", "txAPNps"}));
+    QVERIFY(d.terminal().findChild<QCheckBox*>("Check8_0")->font().italic());
+    QVERIFY(!d.terminal().findChild<QCheckBox*>("Check8_1")->font().italic());
+    QCOMPARE(d.terminal().unwrittenChanges(), (QStringList{"Obj", "SMS/ring flags", "Pass"}));
+    QCOMPARE(d.desk.statusSentence(), QString("Opened site.r5k9: 3 parameters not yet in the module"));
+    QTest::qWait(100);
+    QCOMPARE(pty.readAvailable(), QByteArray());
+    // Typing the old value back takes its mark away.
+    typeOver(d.field(Field::APNps), "");
+    QCOMPARE(d.italicFields(), QStringList{"txObj"});
+}
+
+void DeskWindowTest::badFileChangesNothing_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("mention");
+    const QByteArray good = writeConfiguration([] {
+        ParameterValues v;
+        for (const Parameter& p : parameters())
+            v.text(p.field) = QString::fromLatin1(p.defaultText);
+        v.ringMode = 1;
+        return v;
+    }());
+    QTest::newRow("not JSON") << QByteArray("{ \"format\": ") << "(file)";
+    QTest::newRow("newer version") << QByteArray(good).replace("\"version\": 1", "\"version\": 2")
+                                   << "\"version\": 2";
+    QTest::newRow("out of range") << QByteArray(good).replace("\"object\": 1,", "\"object\": 8001,")
+                                  << "\"object\": 8001; allowed: a whole number from 1 to 8000.";
+    QTest::newRow("beyond Latin-1") << QByteArray(good).replace("\"apnUser\": \"\"",
+                                                                "\"apnUser\": \"\\u0456\"")
+                                    << "\"apnUser\"";
+    QTest::newRow("a 1 MB file") << good + QByteArray(1 << 20, ' ') << "at most 65536 bytes";
+}
+
+void DeskWindowTest::badFileChangesNothing() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, mention);
+    Desk d;
+    d.enterProgramMode();
+    typeOver(d.field(Field::Test), "17");
+    const ParameterValues before = d.terminal().shownValues();
+    const QStringList marksBefore = d.italicFields();
+    writeFile(d.path("bad.r5k9"), file);
+    ModalBoxes boxes;
+    d.open(d.path("bad.r5k9"));
+    QCOMPARE(boxes.texts,
+             QStringList{"The configuration was not opened: nothing in the window has changed."});
+    QVERIFY2(boxes.details.first().contains(mention), qPrintable(boxes.details.first()));
+    QVERIFY(d.terminal().shownValues() == before);
+    QCOMPARE(d.italicFields(), marksBefore);
+    QCOMPARE(marksBefore, QStringList{"txTest"});
+}
+
+void DeskWindowTest::savedFileRoundTripsAndIsPrivate() {
+    Desk d;
+    d.enterProgramMode(); // the parameter boxes take typing in program mode only
+    typeOver(d.field(Field::Obj), "8000");
+    typeOver(d.field(Field::GSMnum), "+359888765432");
+    typeOver(d.field(Field::APNps), "pa\"ss");
+    click(d.terminal().findChild<QCheckBox*>("Check10"));
+    d.save(d.path("first"));
+    const QString saved = d.path("first.r5k9");
+    const QByteArray bytes = readFile(saved);
+    QVERIFY(bytes.contains("\"object\": 8000,"));
+    QVERIFY(bytes.contains("\"apnPassword\": \"pa\\\"ss\","));
+    QVERIFY(bytes.contains("\"outputReverse\": true,"));
+    QCOMPARE(QFile::permissions(saved) &
+                 ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+             QFile::Permissions());
+    QCOMPARE(d.desk.statusSentence(), QString("Saved first.r5k9"));
+
+    // Open it in a fresh window and save again: the same bytes.
+    Desk other;
+    other.open(saved);
+    QCOMPARE(other.field(Field::GSMnum)->text(), QString("+359888765432"));
+    other.save(other.path("second.r5k9"));
+    QCOMPARE(readFile(other.path("second.r5k9")), bytes);
+}
+
+void DeskWindowTest::valueThatCannotGoToAModuleIsNotSaved() {
+    Desk d;
+    d.enterProgramMode();
+    typeOver(d.field(Field::ALsense), "251");
+    ModalBoxes boxes;
+    d.save(d.path("refused.r5k9"));
+    QCOMPARE(boxes.texts, QStringList{"The configuration was not saved: a value cannot go to a module."});
+    QCOMPARE(boxes.details,
+             QStringList{"\"alarmSense\": 251; allowed: a whole number from 2 to 250, but not 164 "
+                         "(the module's reset notice)."});
+    QVERIFY(!QFile::exists(d.path("refused.r5k9")));
+}
+
+void DeskWindowTest::readAsksBeforeDiscardingEdits() {
+    Desk d;
+    d.enterProgramMode();
+    auto* read = d.terminal().findChild<QPushButton*>("Command3");
+    QVERIFY(read->isEnabled());
+    typeOver(d.field(Field::Test), "17");
+    typeOver(d.field(Field::RingTime), "5");
+    {
+        Answer no(QMessageBox::No);
+        click(read);
+        QCOMPARE(no.texts, QStringList{"Discard 2 unwritten changes?"});
+        QCOMPARE(no.details, QStringList{"Test, Ring Time"});
+    }
+    QCOMPARE(d.terminal().linkState().readStep, qint16(0)); // no read
+    QCOMPARE(d.field(Field::Test)->text(), QString("17"));
+    {
+        Answer yes(QMessageBox::Yes);
+        click(read);
+        QCOMPARE(yes.texts.size(), 1);
+    }
+    QCOMPARE(d.terminal().linkState().readStep, qint16(1)); // the read has begun
+    QCOMPARE(d.field(Field::Test)->text(), QString());
+}
+
+void DeskWindowTest::statusBarSaysWhatHappens() {
+    Desk d;
+    d.terminal().receive(QByteArray(1, char(0xA4)));
+    QVERIFY2(d.desk.statusSentence().startsWith("Reset notice: press Program within "),
+             qPrintable(d.desk.statusSentence()));
+    QTRY_VERIFY(d.desk.statusSentence().contains(" within 1."));
+    d.terminal().receive(QByteArray(1, char(0xC2)));
+    QTRY_COMPARE(d.desk.statusSentence(), QString("Program mode: the module takes reads and writes"));
+    d.terminal().receive(QByteArray(1, char(0xA4)));
+    QTRY_COMPARE_WITH_TIMEOUT(d.desk.statusSentence(), QString("No Program in time: reset the module again"),
+                              4000);
+}
+
+QTEST_MAIN(DeskWindowTest)
+#include "tst_desk_window.moc"

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "protocol/SessionOutput.h"
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QString>
+#include <QTimer>
+#include <functional>
+
+class QAction;
+class QLabel;
+
+namespace zuvori {
+
+class SerialPort;
+class TerminalWindow;
+class WindowCentring;
+
+// The technician's desk: the designed window as it is, with a menu bar above it and a
+// status bar of plain sentences below it.
+class DeskWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit DeskWindow(SerialPort& port, QWidget* parent = nullptr);
+
+    TerminalWindow& terminal() const { return *terminal_; }
+    QString statusSentence() const;
+
+    // Opens a configuration file into the window, as a read would fill it; nothing is
+    // sent. A file with any fault changes nothing and says why in one box.
+    bool openConfiguration(const QString& path);
+    // Saves what the window shows, once it passes the checks of "Write par.".
+    bool saveConfiguration(const QString& path);
+
+    enum class FileChoice { Open, Save };
+    // How a file is chosen for the menus: a dialog, unless a test says otherwise.
+    void setFileChooser(std::function<QString(FileChoice)> chooser) { chooseFile_ = std::move(chooser); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void say(const QString& sentence);
+    void sayWhatHappened(const QList<SessionEvent>& events);
+    void sayResetWindow();
+    void warn(const QString& text, const QString& detail = QString());
+    bool confirmRead();
+
+    SerialPort& port_;
+    TerminalWindow* terminal_ = nullptr;
+    QLabel* sentence_ = nullptr;
+    WindowCentring* centring_ = nullptr;
+    std::function<QString(FileChoice)> chooseFile_;
+    QElapsedTimer readTime_;
+    QElapsedTimer resetTime_;
+    QTimer resetCountdown_;
+};
+
+} // namespace zuvori
