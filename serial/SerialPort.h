@@ -33,6 +33,8 @@ public:
     void close();
     QString openFailure() const { return openFailure_; }
     QString deviceName() const;
+    // Where comN links are looked for.
+    QString linkFolder() const { return linkFolder_; }
 
     // Queues bytes without waiting for them to leave; false when the port is closed.
     bool write(const QByteArray& bytes);

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -84,6 +85,7 @@ public:
             box->setProperty("answered", true);
             texts << box->text();
             details << box->informativeText();
+            more << box->detailedText();
             QPointer<QMessageBox> guarded(box);
             QTimer::singleShot(0, this, [this, guarded] {
                 if (guarded && guarded->button(button_)) guarded->button(button_)->click();
@@ -93,6 +95,7 @@ public:
     }
     QStringList texts;
     QStringList details;
+    QStringList more; // the text behind "Show Details..."
 
 private:
     QMessageBox::StandardButton button_;
@@ -113,6 +116,8 @@ private slots:
     void valueThatCannotGoToAModuleIsNotSaved();
     void readAsksBeforeDiscardingEdits();
     void statusBarSaysWhatHappens();
+    void gprsSettingsExtendTheWindow();
+    void aboutNamesTheVersionAndWhereEachPortLeads();
 };
 
 void DeskWindowTest::menusAroundTheDesignedWindow() {
@@ -120,7 +125,7 @@ void DeskWindowTest::menusAroundTheDesignedWindow() {
     QStringList menus;
     for (QAction* menu : d.desk.menuBar()->actions())
         menus << menu->text();
-    QCOMPARE(menus, QStringList{"&File"});
+    QCOMPARE(menus, (QStringList{"&File", "&View", "&Help"}));
     QStringList items;
     for (QAction* item : d.desk.menuBar()->actions().first()->menu()->actions())
         if (!item->isSeparator()) items << item->text() + " " + item->shortcut().toString();
@@ -284,6 +289,40 @@ void DeskWindowTest::statusBarSaysWhatHappens() {
     d.terminal().receive(QByteArray(1, char(0xA4)));
     QTRY_COMPARE_WITH_TIMEOUT(d.desk.statusSentence(), QString("No Program in time: reset the module again"),
                               4000);
+}
+
+// The GPRS block lies below the designed window; the view shows it, and hides it again.
+void DeskWindowTest::gprsSettingsExtendTheWindow() {
+    Desk d;
+    QAction* gprs = d.action("actionGprsSettings");
+    QVERIFY(gprs->isCheckable());
+    QVERIFY(!gprs->isChecked());
+    const int designed = pixels(catalogue::kClientHeightTwips);
+    const int deskHeight = d.desk.height();
+    QVERIFY(d.field(Field::APN)->geometry().top() >= designed); // out of sight
+    gprs->trigger();
+    QTRY_COMPARE(d.terminal().height(), pixels(catalogue::kGprsHeightTwips));
+    QVERIFY(d.field(Field::APN)->geometry().bottom() < d.terminal().height());
+    QVERIFY(d.terminal().findChild<QWidget*>("Combo1")->geometry().bottom() < d.terminal().height());
+    QTRY_COMPARE(d.desk.height(), deskHeight + pixels(catalogue::kGprsHeightTwips) - designed);
+    gprs->trigger();
+    QTRY_COMPARE(d.terminal().height(), designed);
+    QTRY_COMPARE(d.desk.height(), deskHeight);
+}
+
+void DeskWindowTest::aboutNamesTheVersionAndWhereEachPortLeads() {
+    Desk d;
+    Pty pty;
+    QVERIFY(pty.isValid());
+    QFile::link(pty.devicePath(), d.folder.filePath("com3"));
+    Answer ok(QMessageBox::Ok);
+    d.action("actionAbout")->trigger();
+    QCOMPARE(ok.texts, QStringList{"ZUvori for GSM-R5K9 - ver.3.6.19"});
+    QVERIFY2(ok.details.first().contains(d.folder.path()), qPrintable(ok.details.first()));
+    const QStringList rows = ok.more.first().split('\n');
+    QCOMPARE(rows.size(), 16);
+    QCOMPARE(rows.at(2), QString("COM 3: %1 (present)").arg(QFileInfo(pty.devicePath()).canonicalFilePath()));
+    QVERIFY2(rows.at(15).startsWith("COM 16: /dev/ttyACM3 ("), qPrintable(rows.at(15)));
 }
 
 QTEST_MAIN(DeskWindowTest)

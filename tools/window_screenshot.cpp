@@ -1,9 +1,10 @@
-// Saves a picture of the window as it opens, for the README. Run it under a real
-// display server (scripts/screenshot uses Xvfb).
+// Saves a picture of the window as it opens, for the README; with --gprs, with the GPRS
+// settings shown. Run it under a real display server (scripts/screenshot uses Xvfb).
 #include "serial/PortNames.h"
 #include "serial/SerialPort.h"
 #include "ui/DeskWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
@@ -14,6 +15,8 @@ int main(int argc, char* argv[]) {
     zuvori::SerialPort port{QString()};
     zuvori::DeskWindow window(port);
     window.show();
+    if (app.arguments().contains(QStringLiteral("--gprs")))
+        window.findChild<QAction*>(QStringLiteral("actionGprsSettings"))->trigger();
     QTimer::singleShot(500, &app, [&] {
         const QRect frame = window.frameGeometry();
         const QPixmap shot =

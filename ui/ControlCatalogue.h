@@ -18,6 +18,9 @@ inline constexpr char kWindowCaption[] = "ZUvori for GSM-R5K9 - ver.3.6.19";
 inline constexpr char kApplicationTitle[] = "ZUvori for GSM-R5K9";
 inline constexpr int kClientWidthTwips = 5355;
 inline constexpr int kClientHeightTwips = 3960;
+// The design keeps the GPRS block (servers, access point, operator list, server count)
+// below the visible area; shown, the window reaches down to it.
+inline constexpr int kGprsHeightTwips = 6135;
 inline const QColor kGreen(192, 255, 192);
 inline const QColor kRejected(255, 0, 0);
 

@@ -2,6 +2,7 @@
 
 #include "model/ConfigurationFile.h"
 #include "protocol/ModuleSession.h"
+#include "serial/PortNames.h"
 #include "serial/SerialPort.h"
 #include "serial/SessionLink.h"
 #include "ui/ControlCatalogue.h"
@@ -89,6 +90,39 @@ void DeskWindow::buildMenus() {
     QAction* quit = file->addAction(QStringLiteral("&Quit"), this, [this] { close(); });
     quit->setObjectName(QStringLiteral("actionQuit"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    QAction* gprs = view->addAction(QStringLiteral("&GPRS settings"));
+    gprs->setObjectName(QStringLiteral("actionGprsSettings"));
+    gprs->setCheckable(true);
+    connect(gprs, &QAction::toggled, this, [this](bool shown) {
+        terminal_->showGprsSettings(shown);
+        adjustSize();
+    });
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    QAction* about = help->addAction(QStringLiteral("&About"), this, [this] { showAbout(); });
+    about->setObjectName(QStringLiteral("actionAbout"));
+}
+
+// The version, and where each COM number leads on this machine: what a technician
+// needs to know when the module does not answer.
+void DeskWindow::showAbout() {
+    QStringList rows;
+    for (int n = 1; n <= 16; ++n) {
+        const QString device = deviceForPort(n, port_.linkFolder());
+        rows << QStringLiteral("COM %1: %2 (%3)")
+                    .arg(n)
+                    .arg(device,
+                         QFileInfo::exists(device) ? QStringLiteral("present") : QStringLiteral("absent"));
+    }
+    QMessageBox box(QMessageBox::Information, QString::fromLatin1(cat::kApplicationTitle),
+                    QString::fromLatin1(cat::kWindowCaption), QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("aboutBox"));
+    box.setInformativeText(
+        QStringLiteral("A link named comN in %1 leads COM n to any device.").arg(port_.linkFolder()));
+    box.setDetailedText(rows.join(QLatin1Char('\n')));
+    box.exec();
 }
 
 QString DeskWindow::statusSentence() const {

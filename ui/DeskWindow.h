@@ -42,6 +42,7 @@ protected:
 
 private:
     void buildMenus();
+    void showAbout();
     void say(const QString& sentence);
     void sayWhatHappened(const QList<SessionEvent>& events);
     void sayResetWindow();

@@ -270,8 +270,15 @@ void TerminalWindow::formLoad() {
 
 void TerminalWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const QSize designed(pixels(cat::kClientWidthTwips), pixels(cat::kClientHeightTwips));
+    const QSize designed(pixels(cat::kClientWidthTwips),
+                         pixels(gprsShown_ ? cat::kGprsHeightTwips : cat::kClientHeightTwips));
     if (size() != designed) resize(designed);
+}
+
+void TerminalWindow::showGprsSettings(bool shown) {
+    gprsShown_ = shown;
+    setFixedSize(pixels(cat::kClientWidthTwips),
+                 pixels(shown ? cat::kGprsHeightTwips : cat::kClientHeightTwips));
 }
 
 void TerminalWindow::closeEvent(QCloseEvent* event) {

@@ -55,6 +55,10 @@ public:
 
     SessionLink& link() const { return *link_; }
 
+    // Extends the window downward to the GPRS block, or back to the designed height.
+    void showGprsSettings(bool shown);
+    bool gprsSettingsShown() const { return gprsShown_; }
+
 signals:
     // The port was opened, closed by the operator, or lost.
     void portChanged(bool open);
@@ -119,6 +123,7 @@ private:
     // What the module held when last read or written, as far as the window knows.
     ParameterValues baseline_;
     std::function<bool()> confirmRead_;
+    bool gprsShown_ = false;
 };
 
 } // namespace zuvori
