@@ -33,6 +33,7 @@ struct LinkState {
     bool discardReceived = false;
     bool controlsUnlocked = false; // program mode confirmed and not locked again since
     bool verifying = false;        // the read running is a write's read-back
+    bool comparing = false;        // the read running is for comparing: nothing is shown
     WriteRecord written;
 
     // Forgets the outstanding read request and all that was counted about it.

@@ -170,24 +170,32 @@ void ModuleSession::clear() {
 // "Read par.": clears the window and arms ReadRequest, whose tick asks for block 1 (or,
 // when an answer to the read it replaces may still come, waits for it first).
 void ModuleSession::read() {
-    startRead(false);
+    startRead(ReadKind::Shown);
+}
+
+void ModuleSession::compare() {
+    startRead(ReadKind::Compare);
 }
 
 // Starts a read from block 1; the window is emptied first unless the read is a write's
-// read-back, whose differing blocks keep what was typed. A reply to the read this one
-// replaces may still be on its way and would pass for block 1's: then the first request
-// waits for it (see kSettleWaits), dropping it.
-void ModuleSession::startRead(bool readBack) {
+// read-back, whose differing blocks keep what was typed, or a comparing read, which
+// leaves the window alone. A reply to the read this one replaces may still be on its
+// way and would pass for block 1's: then the first request waits for it (see
+// kSettleWaits), dropping it.
+void ModuleSession::startRead(ReadKind kind) {
     const bool answerMayCome = state_.repliesDue > 0 || state_.settling;
-    for (const Parameter& p : parameters())
-        emitEvent(event::FieldRejected{p.field, false});
-    if (readBack)
-        progress(0);
-    else
+    if (kind != ReadKind::Compare)
+        for (const Parameter& p : parameters())
+            emitEvent(event::FieldRejected{p.field, false});
+    if (kind == ReadKind::Shown)
         clear();
+    else
+        progress(0);
     state_.readDelay = false;
     state_.forgetReadRequest();
-    state_.verifying = readBack;
+    state_.verifying = kind == ReadKind::ReadBack;
+    state_.comparing = kind == ReadKind::Compare;
+    read_ = {};
     state_.discardReceived = true;
     caption(QStringLiteral(" Read... "));
     state_.readStep = 1;
@@ -198,7 +206,7 @@ void ModuleSession::startRead(bool readBack) {
     } else {
         timer(SessionTimer::ReadRequest, true);
     }
-    emitEvent(event::OperatorChoiceCleared{});
+    if (kind != ReadKind::Compare) emitEvent(event::OperatorChoiceCleared{});
 }
 
 // ReadRequest: sends the outstanding read request one tick after it is armed, then

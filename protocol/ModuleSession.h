@@ -41,6 +41,9 @@ public:
     void active();
     void read();
     void clear();
+    // Reads all 21 blocks for comparing with what is shown: paced and guarded as
+    // "Read par.", but nothing of the window changes; CompareCompleted brings the values.
+    void compare();
     // "Write par." with the values shown now.
     void write(const ParameterValues& shown);
     // The operator closed the box of a refused "Write par." (see event::Message).
@@ -86,7 +89,8 @@ private:
     void replyAccepted(int index);
 
     // Reading
-    void startRead(bool readBack);
+    enum class ReadKind { Shown, ReadBack, Compare };
+    void startRead(ReadKind kind);
     void readRequestTick();
     void sendReadRequest(int index);
     void resetWindowTick();

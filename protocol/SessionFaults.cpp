@@ -28,6 +28,7 @@ void ModuleSession::stopRead() {
     state_.readDelay = false;
     state_.forgetReadRequest();
     state_.verifying = false;
+    state_.comparing = false;
     progress(0);
 }
 
@@ -55,6 +56,7 @@ void ModuleSession::failWrite(const QString& why) {
     state_.readDelay = false;
     state_.forgetReadRequest();
     state_.verifying = false;
+    state_.comparing = false;
     progress(0);
     caption(kWriteError);
     releaseAfterWrite();

@@ -112,16 +112,21 @@ struct WriteFailed {
 };
 // All 21 blocks of a read (not a read-back) have come.
 struct ReadCompleted {};
+// A comparing read has all 21 blocks: what the module holds.
+struct CompareCompleted {
+    ParameterValues module;
+};
 // A read ended without all its blocks; `block` is the one it stopped at (0: none).
 struct ReadFailed {
     int block = 0;
 };
 } // namespace event
 
-using SessionEvent = std::variant<event::Caption, event::Progress, event::ControlsChanged, event::BlockRead,
-                                  event::OutputReverseUnread, event::FieldText, event::FieldRejected,
-                                  event::OperatorChoiceCleared, event::Message, event::WriteVerified,
-                                  event::WriteFailed, event::ReadCompleted, event::ReadFailed>;
+using SessionEvent =
+    std::variant<event::Caption, event::Progress, event::ControlsChanged, event::BlockRead,
+                 event::OutputReverseUnread, event::FieldText, event::FieldRejected,
+                 event::OperatorChoiceCleared, event::Message, event::WriteVerified, event::WriteFailed,
+                 event::ReadCompleted, event::ReadFailed, event::CompareCompleted>;
 
 // What one input asks of the caller, in order: bytes for the port, timers to switch,
 // and events to show.

@@ -113,7 +113,7 @@ void ModuleSession::endWrite() {
     timer(SessionTimer::WritePace, false);
     timer(SessionTimer::AckTimeout, false);
     progress(0);
-    startRead(true);
+    startRead(ReadKind::ReadBack);
 }
 
 void ModuleSession::askAgain() {
@@ -161,7 +161,7 @@ void ModuleSession::runReadStep(int index) {
     // failed write "Write par." sends the operator's values again, not the module's old
     // ones.
     read_.decode(index, rxBuffer_);
-    if (!state_.verifying || state_.written.matches(index)) {
+    if (!state_.comparing && (!state_.verifying || state_.written.matches(index))) {
         if (blk.holder == Holder::RingMode) lastRingMode_ = *read_.ringMode;
         emitEvent(event::BlockRead{index, read_});
     }
@@ -178,8 +178,9 @@ void ModuleSession::runReadStep(int index) {
 void ModuleSession::runLastStep() {
     const bool whole = rxBuffer_.size() == frames::fixedReplyLength(Shape::OneByte);
     // A write's read-back asks again for a short last reply, as for every other block:
-    // a reply spoilt on the line must not fail a write the module took.
-    if (!whole && state_.verifying) {
+    // a reply spoilt on the line must not fail a write the module took. A comparison
+    // needs the value too.
+    if (!whole && (state_.verifying || state_.comparing)) {
         askAgain();
         return;
     }
@@ -198,13 +199,17 @@ void ModuleSession::runLastStep() {
     replyAccepted(kBlockCount);
     read_.decode(kBlockCount, rxBuffer_);
     // In a read-back Check10 keeps what was sent if the module holds otherwise.
-    if (!state_.verifying || state_.written.matches(kBlockCount))
+    if (!state_.comparing && (!state_.verifying || state_.written.matches(kBlockCount)))
         emitEvent(event::BlockRead{kBlockCount, read_});
     progress(0);
-    if (state_.verifying)
+    if (state_.verifying) {
         concludeVerification();
-    else
+    } else if (state_.comparing) {
+        state_.comparing = false;
+        emitEvent(event::CompareCompleted{read_});
+    } else {
         emitEvent(event::ReadCompleted{});
+    }
 }
 
 } // namespace zuvori

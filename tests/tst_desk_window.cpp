@@ -6,7 +6,9 @@
 #include "serial/SerialPort.h"
 #include "support/ModalBoxes.h"
 #include "support/Pty.h"
+#include "support/SimulatorProcess.h"
 #include "support/WindowDriver.h"
+#include "ui/CompareDialog.h"
 #include "ui/ControlCatalogue.h"
 #include "ui/DeskWindow.h"
 #include "ui/TerminalWindow.h"
@@ -20,6 +22,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 using namespace zuvori;
@@ -101,6 +104,33 @@ private:
     QMessageBox::StandardButton button_;
     QTimer poller_;
 };
+// Reads the comparison's table when it opens and presses one of its buttons.
+class CompareOperator : public QObject {
+public:
+    explicit CompareOperator(const char* button) : button_(button) {
+        connect(&poller_, &QTimer::timeout, this, [this] {
+            auto* dialog = qobject_cast<CompareDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog->property("seen").toBool()) return;
+            dialog->setProperty("seen", true);
+            summary = dialog->findChild<QLabel*>("summary")->text();
+            const auto* table = dialog->findChild<QTableWidget*>("differences");
+            for (int row = 0; row < table->rowCount(); ++row)
+                rows << QStringList{table->item(row, 0)->text(), table->item(row, 1)->text(),
+                                    table->item(row, 2)->text()};
+            QPointer<CompareDialog> guarded(dialog);
+            QTimer::singleShot(0, this, [this, guarded] {
+                if (guarded) guarded->findChild<QPushButton*>(button_)->click();
+            });
+        });
+        poller_.start(5);
+    }
+    QString summary;
+    QList<QStringList> rows;
+
+private:
+    const char* button_;
+    QTimer poller_;
+};
 } // namespace
 
 Q_DECLARE_METATYPE(zuvori::Field)
@@ -118,6 +148,7 @@ private slots:
     void statusBarSaysWhatHappens();
     void gprsSettingsExtendTheWindow();
     void aboutNamesTheVersionAndWhereEachPortLeads();
+    void compareFindsExactlyWhatDiffers();
 };
 
 void DeskWindowTest::menusAroundTheDesignedWindow() {
@@ -125,7 +156,8 @@ void DeskWindowTest::menusAroundTheDesignedWindow() {
     QStringList menus;
     for (QAction* menu : d.desk.menuBar()->actions())
         menus << menu->text();
-    QCOMPARE(menus, (QStringList{"&File", "&View", "&Help"}));
+    QCOMPARE(menus, (QStringList{"&File", "&Module", "&View", "&Help"}));
+    QVERIFY(!d.action("actionCompare")->isEnabled()); // only in program mode
     QStringList items;
     for (QAction* item : d.desk.menuBar()->actions().first()->menu()->actions())
         if (!item->isSeparator()) items << item->text() + " " + item->shortcut().toString();
@@ -323,6 +355,42 @@ void DeskWindowTest::aboutNamesTheVersionAndWhereEachPortLeads() {
     QCOMPARE(rows.size(), 16);
     QCOMPARE(rows.at(2), QString("COM 3: %1 (present)").arg(QFileInfo(pty.devicePath()).canonicalFilePath()));
     QVERIFY2(rows.at(15).startsWith("COM 16: /dev/ttyACM3 ("), qPrintable(rows.at(15)));
+}
+
+// The module holds other values than the window shows; the comparison reads it without
+// touching the window, lists exactly those parameters, and takes the module's values
+// when asked to. Nothing is written.
+void DeskWindowTest::compareFindsExactlyWhatDiffers() {
+    Desk d;
+    SimulatorProcess module(d.folder.filePath("com1"), {"--quiet-start", "--set", "3=313130303432", "--set",
+                                                        "9=78", "--set", "16=696e74"});
+    click(d.terminal().findChild<QPushButton*>("Command2"));
+    QVERIFY(d.port.isOpen());
+    module.resetNotice();
+    QTRY_COMPARE(d.terminal().findChild<QLabel*>("labStat")->text(), QString(" RESET "));
+    click(d.terminal().findChild<QPushButton*>("Command5"));
+    QTRY_COMPARE(d.terminal().findChild<QLabel*>("labStat")->text(), QString(" Program mode "));
+    QTRY_VERIFY(d.action("actionCompare")->isEnabled());
+    typeOver(d.field(Field::Test), "17"); // an edit not yet written
+
+    CompareOperator compare("useModule");
+    d.action("actionCompare")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!compare.summary.isEmpty(), 10000);
+    QCOMPARE(compare.summary, QString("4 parameters differ between the window and the module."));
+    const QList<QStringList> expected = {
+        {"Obj", "0001", "0042"},
+        {"Test", "17", "2"},
+        {"Alarm", "2", "120"},
+        {"APN", "inet-gprs.mtel.bg", "int"},
+    };
+    QCOMPARE(compare.rows, expected);
+    QTRY_COMPARE(d.field(Field::Obj)->text(), QString("0042"));
+    QCOMPARE(d.field(Field::Test)->text(), QString("2"));
+    QCOMPARE(d.field(Field::APN)->text(), QString("int"));
+    QCOMPARE(d.terminal().unwrittenChanges(), QStringList());
+    QCOMPARE(d.desk.statusSentence(), QString("The window shows the module's values"));
+    QCOMPARE(module.frames("write"), 0);
+    QCOMPARE(module.frames("read"), 21);
 }
 
 QTEST_MAIN(DeskWindowTest)

@@ -122,6 +122,8 @@ private slots:
     void leftoverFromAStalledReadIsDropped();
     void noiseWithoutTerminatorIsBounded();
     void longChunksAreHandledWhole();
+    void comparingReadLeavesTheWindowAlone();
+    void comparingReadStopsWhenUnanswered();
 };
 
 void SessionReceiveTest::resetNoticeLocksAndOpensTheResetWindow() {
@@ -524,6 +526,55 @@ void SessionReceiveTest::longChunksAreHandledWhole() {
     link.receive(chunk);
     QCOMPARE(link.view.texts.at(Field::APN), QString("long"));
     QCOMPARE(link.view.sent, QList<QByteArray>{bytes({0xD2, 0x41})});
+}
+
+// A comparing read asks for every block as "Read par." does, and changes nothing shown.
+void SessionReceiveTest::comparingReadLeavesTheWindowAlone() {
+    Link link;
+    link.enterProgramMode();
+    link.view.texts[Field::Test] = "17";
+    link.compare();
+    link.tick(SessionTimer::ReadRequest);
+    link.answerUpTo(kBlockCount + 1);
+    QCOMPARE(link.view.sent.size(), kBlockCount);
+    QCOMPARE(link.view.sent.last(), bytes({0xD2, 0x45}));
+    int completed = 0;
+    for (const SessionEvent& event : link.view.events) {
+        QVERIFY(!std::holds_alternative<event::BlockRead>(event));
+        QVERIFY(!std::holds_alternative<event::FieldText>(event));
+        QVERIFY(!std::holds_alternative<event::FieldRejected>(event));
+        QVERIFY(!std::holds_alternative<event::OperatorChoiceCleared>(event));
+        if (const auto* done = std::get_if<event::CompareCompleted>(&event)) {
+            ++completed;
+            QCOMPARE(done->module.text(Field::Test), QString("2"));
+            QCOMPARE(done->module.text(Field::Obj), QString("0001"));
+            QCOMPARE(done->module.flags9, quint8(0xC0));
+            QCOMPARE(done->module.ringMode, std::optional<quint8>(1));
+        }
+    }
+    QCOMPARE(completed, 1);
+    QCOMPARE(link.view.texts.at(Field::Test), QString("17"));
+    QCOMPARE(link.session.phase(), ModuleSession::Phase::Program);
+}
+
+// Unanswered, a comparing read stops as a read does, and compares nothing.
+void SessionReceiveTest::comparingReadStopsWhenUnanswered() {
+    Link link;
+    link.enterProgramMode();
+    link.compare();
+    for (int attempt = 0; attempt < kMaxUnanswered; ++attempt) {
+        link.tick(SessionTimer::ReadRequest);
+        link.tick(SessionTimer::ReplyTimeout);
+    }
+    QCOMPARE(link.view.status, QString(" Read ERROR !"));
+    QCOMPARE(link.view.messages.size(), 1);
+    bool failed = false;
+    for (const SessionEvent& event : link.view.events) {
+        QVERIFY(!std::holds_alternative<event::CompareCompleted>(event));
+        if (const auto* f = std::get_if<event::ReadFailed>(&event)) failed = f->block == 1;
+    }
+    QVERIFY(failed);
+    QVERIFY(!link.state().comparing);
 }
 
 QTEST_GUILESS_MAIN(SessionReceiveTest)

@@ -1,10 +1,12 @@
 #include "ui/DeskWindow.h"
 
 #include "model/ConfigurationFile.h"
+#include "model/ParameterDifferences.h"
 #include "protocol/ModuleSession.h"
 #include "serial/PortNames.h"
 #include "serial/SerialPort.h"
 #include "serial/SessionLink.h"
+#include "ui/CompareDialog.h"
 #include "ui/ControlCatalogue.h"
 #include "ui/TerminalWindow.h"
 #include "ui/WindowCentring.h"
@@ -90,6 +92,12 @@ void DeskWindow::buildMenus() {
     QAction* quit = file->addAction(QStringLiteral("&Quit"), this, [this] { close(); });
     quit->setObjectName(QStringLiteral("actionQuit"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    QMenu* module = menuBar()->addMenu(QStringLiteral("&Module"));
+    compare_ = module->addAction(QStringLiteral("&Compare with module..."), this,
+                                 [this] { terminal_->link().drive([](ModuleSession& s) { s.compare(); }); });
+    compare_->setObjectName(QStringLiteral("actionCompare"));
+    compare_->setEnabled(false); // in program mode, when "Read par." could run
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     QAction* gprs = view->addAction(QStringLiteral("&GPRS settings"));
@@ -201,6 +209,7 @@ bool DeskWindow::saveConfiguration(const QString& path) {
 
 // The status bar says in plain words what the caption's few words stand for.
 void DeskWindow::sayWhatHappened(const QList<SessionEvent>& events) {
+    compare_->setEnabled(terminal_->session().controls().read);
     for (const SessionEvent& event : events) {
         if (const auto* caption = std::get_if<event::Caption>(&event)) {
             if (caption->text == QLatin1String(" RESET ")) {
@@ -210,6 +219,11 @@ void DeskWindow::sayWhatHappened(const QList<SessionEvent>& events) {
             } else if (caption->text == QLatin1String(" Read... ") && !readTime_.isValid()) {
                 readTime_.start();
             }
+        } else if (const auto* compared = std::get_if<event::CompareCompleted>(&event)) {
+            readTime_.invalidate();
+            // Once the session's output has been carried out: the table waits for the operator.
+            QMetaObject::invokeMethod(
+                this, [this, module = compared->module] { showComparison(module); }, Qt::QueuedConnection);
         } else if (std::holds_alternative<event::ReadCompleted>(event)) {
             say(QStringLiteral("Read 21 blocks in %1 s").arg(double(readTime_.elapsed()) / 1000, 0, 'f', 1));
             readTime_.invalidate();
@@ -228,6 +242,20 @@ void DeskWindow::sayWhatHappened(const QList<SessionEvent>& events) {
             readTime_.invalidate();
         }
     }
+}
+
+void DeskWindow::showComparison(const ParameterValues& module) {
+    terminal_->setModuleValues(module);
+    const QList<ParameterDifference> differences = parameterDifferences(terminal_->shownValues(), module);
+    say(differences.isEmpty() ? QStringLiteral("The window shows what the module holds")
+        : differences.size() == 1
+            ? QStringLiteral("1 parameter differs from the module")
+            : QStringLiteral("%1 parameters differ from the module").arg(differences.size()));
+    CompareDialog dialog(differences, this);
+    dialog.exec();
+    if (!dialog.useModule()) return;
+    terminal_->showValues(module);
+    say(QStringLiteral("The window shows the module's values"));
 }
 
 void DeskWindow::sayResetWindow() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/ParameterValues.h"
 #include "protocol/SessionOutput.h"
 
 #include <QElapsedTimer>
@@ -43,6 +44,7 @@ protected:
 private:
     void buildMenus();
     void showAbout();
+    void showComparison(const ParameterValues& module);
     void say(const QString& sentence);
     void sayWhatHappened(const QList<SessionEvent>& events);
     void sayResetWindow();
@@ -53,6 +55,7 @@ private:
     TerminalWindow* terminal_ = nullptr;
     QLabel* sentence_ = nullptr;
     WindowCentring* centring_ = nullptr;
+    QAction* compare_ = nullptr;
     std::function<QString(FileChoice)> chooseFile_;
     QElapsedTimer readTime_;
     QElapsedTimer resetTime_;

@@ -448,6 +448,11 @@ void TerminalWindow::showValues(const ParameterValues& values) {
     refreshMarks();
 }
 
+void TerminalWindow::setModuleValues(const ParameterValues& values) {
+    baseline_ = values;
+    refreshMarks();
+}
+
 // The parameters as the operator knows them, in the order of their blocks.
 QStringList TerminalWindow::unwrittenChanges() const {
     const ParameterValues shown = shownValues();

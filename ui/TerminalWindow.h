@@ -45,6 +45,9 @@ public:
     // Fills every parameter control, as a read of all 21 blocks would; nothing is sent.
     void showValues(const ParameterValues& values);
 
+    // What a read has found the module to hold without showing it (a comparison): the
+    // controls that differ from it are marked.
+    void setModuleValues(const ParameterValues& values);
     // Parameters whose controls differ from what was last read or written: changes not
     // yet in the module. Their controls are marked (an italic font).
     QStringList unwrittenChanges() const;

@@ -144,6 +144,10 @@ void SessionProbe::clear() {
     drive([](ModuleSession& s) { s.clear(); });
 }
 
+void SessionProbe::compare() {
+    drive([](ModuleSession& s) { s.compare(); });
+}
+
 void SessionProbe::program() {
     drive([](ModuleSession& s) { s.program(); });
 }

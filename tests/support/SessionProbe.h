@@ -71,6 +71,7 @@ struct SessionProbe {
     void write();
     void read();
     void clear();
+    void compare();
     void program();
     void active();
     void portLost();

@@ -1,0 +1,65 @@
+#include "ui/CompareDialog.h"
+
+#include "ui/ControlCatalogue.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace zuvori {
+
+CompareDialog::CompareDialog(const QList<ParameterDifference>& differences, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("compareDialog"));
+    setWindowTitle(QString::fromLatin1(catalogue::kApplicationTitle));
+    auto* layout = new QVBoxLayout(this);
+
+    const qsizetype n = differences.size();
+    auto* summary = new QLabel(
+        n == 0   ? QStringLiteral("The window shows what the module holds.")
+        : n == 1 ? QStringLiteral("1 parameter differs between the window and the module.")
+                 : QStringLiteral("%1 parameters differ between the window and the module.").arg(n),
+        this);
+    summary->setObjectName(QStringLiteral("summary"));
+    layout->addWidget(summary);
+
+    auto* table = new QTableWidget(int(n), 3, this);
+    table->setObjectName(QStringLiteral("differences"));
+    table->setHorizontalHeaderLabels(
+        {QStringLiteral("Parameter"), QStringLiteral("Window"), QStringLiteral("Module")});
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    for (int row = 0; row < n; ++row) {
+        const ParameterDifference& d = differences.at(row);
+        table->setItem(row, 0, new QTableWidgetItem(d.name));
+        table->setItem(row, 1, new QTableWidgetItem(d.first));
+        table->setItem(row, 2, new QTableWidgetItem(d.second));
+    }
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setVisible(n > 0);
+    layout->addWidget(table);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* use = new QPushButton(QStringLiteral("Use module's values"), this);
+    use->setObjectName(QStringLiteral("useModule"));
+    use->setEnabled(n > 0);
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("close"));
+    close->setDefault(true);
+    buttons->addWidget(use);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    connect(use, &QPushButton::clicked, this, [this] {
+        useModule_ = true;
+        accept();
+    });
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    resize(420, 300);
+}
+
+} // namespace zuvori

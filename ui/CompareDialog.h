@@ -1,0 +1,23 @@
+#pragma once
+
+#include "model/ParameterDifferences.h"
+
+#include <QDialog>
+
+namespace zuvori {
+
+// What differs between the window and the module, parameter by parameter, with the
+// choice of taking the module's values into the window.
+class CompareDialog : public QDialog {
+    Q_OBJECT
+public:
+    CompareDialog(const QList<ParameterDifference>& differences, QWidget* parent = nullptr);
+
+    // The operator chose "Use module's values".
+    bool useModule() const { return useModule_; }
+
+private:
+    bool useModule_ = false;
+};
+
+} // namespace zuvori
