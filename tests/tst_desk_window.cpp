@@ -22,6 +22,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -149,6 +151,7 @@ private slots:
     void gprsSettingsExtendTheWindow();
     void aboutNamesTheVersionAndWhereEachPortLeads();
     void compareFindsExactlyWhatDiffers();
+    void recordHoldsEveryParameterOnOnePage();
 };
 
 void DeskWindowTest::menusAroundTheDesignedWindow() {
@@ -161,8 +164,8 @@ void DeskWindowTest::menusAroundTheDesignedWindow() {
     QStringList items;
     for (QAction* item : d.desk.menuBar()->actions().first()->menu()->actions())
         if (!item->isSeparator()) items << item->text() + " " + item->shortcut().toString();
-    QCOMPARE(items,
-             (QStringList{"&Open configuration... Ctrl+O", "&Save configuration... Ctrl+S", "&Quit Ctrl+Q"}));
+    QCOMPARE(items, (QStringList{"&Open configuration... Ctrl+O", "&Save configuration... Ctrl+S",
+                                 "&Export record... ", "&Quit Ctrl+Q"}));
     // The designed window keeps its client area and caption; the desk adds bars around it.
     QCOMPARE(d.terminal().size(),
              QSize(pixels(catalogue::kClientWidthTwips), pixels(catalogue::kClientHeightTwips)));
@@ -391,6 +394,46 @@ void DeskWindowTest::compareFindsExactlyWhatDiffers() {
     QCOMPARE(d.desk.statusSentence(), QString("The window shows the module's values"));
     QCOMPARE(module.frames("write"), 0);
     QCOMPARE(module.frames("read"), 21);
+}
+
+// The record's text, as a PDF reader extracts it: every parameter by name and value,
+// the flags as a table, the password as asterisks, on one page.
+void DeskWindowTest::recordHoldsEveryParameterOnOnePage() {
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+    Desk d;
+    d.enterProgramMode();
+    typeOver(d.field(Field::Obj), "42");
+    typeOver(d.field(Field::GSMnum), "+359888765432");
+    typeOver(d.field(Field::ALsense), "120");
+    typeOver(d.field(Field::APNps), "Zq7secret");
+    click(d.terminal().findChild<QCheckBox*>("Check9_4")); // GSM-1 for SMS
+    d.chosen = d.path("record");
+    d.action("actionExportRecord")->trigger();
+    const QString pdf = d.path("record.pdf");
+    QVERIFY(readFile(pdf).startsWith("%PDF-"));
+    QCOMPARE(d.desk.statusSentence(), QString("Record written: record.pdf"));
+    if (pdftotext.isEmpty() || pdfinfo.isEmpty())
+        QSKIP("pdftotext and pdfinfo (Debian package poppler-utils) read the record");
+
+    QProcess info;
+    info.start(pdfinfo, {pdf});
+    QVERIFY(info.waitForFinished(10000));
+    QVERIFY2(info.readAllStandardOutput().contains("Pages:           1\n"), "more than one page");
+    QProcess text;
+    text.start(pdftotext, {"-layout", pdf, "-"});
+    QVERIFY(text.waitForFinished(10000));
+    const QString page = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    for (const char* expected :
+         {"Object 0042", "GSM 1 telephone number +359888765432", "Object number 0042",
+          "Alarm sense (x 0.1 s) 120", "Central station 1", "Radio format 1", "Test period 2",
+          "Output period 0", "Ring time (x 10 s) 2", "Number of servers 4",
+          "GPRS access point (APN) inet-gprs.mtel.bg", "GPRS password *********", "Ring in ALARM",
+          "SMS-OUTPUT REVERSE no", "GSM 1 yes no", "GSM 2 no no", "SMS on output (SMS-OUTPUT) yes",
+          "GPRS/SMS mode yes", "ZUvori for GSM-R5K9 - ver.3.6.19"})
+        QVERIFY2(page.contains(QString::fromLatin1(expected)),
+                 qPrintable(QString(expected) + " not in: " + page));
+    QVERIFY(!page.contains("Zq7"));
 }
 
 QTEST_MAIN(DeskWindowTest)

@@ -8,6 +8,7 @@
 #include "serial/SessionLink.h"
 #include "ui/CompareDialog.h"
 #include "ui/ControlCatalogue.h"
+#include "ui/ModuleRecord.h"
 #include "ui/TerminalWindow.h"
 #include "ui/WindowCentring.h"
 
@@ -61,11 +62,18 @@ DeskWindow::DeskWindow(SerialPort& port, QWidget* parent) : QMainWindow(parent),
     say(QStringLiteral("Open the port, then reset the module"));
 
     chooseFile_ = [this](FileChoice choice) {
-        return choice == FileChoice::Open
-                   ? QFileDialog::getOpenFileName(this, QStringLiteral("Open configuration"), QString(),
-                                                  kFileFilter)
-                   : QFileDialog::getSaveFileName(this, QStringLiteral("Save configuration"), QString(),
-                                                  kFileFilter);
+        switch (choice) {
+        case FileChoice::Open:
+            return QFileDialog::getOpenFileName(this, QStringLiteral("Open configuration"), QString(),
+                                                kFileFilter);
+        case FileChoice::Save:
+            return QFileDialog::getSaveFileName(this, QStringLiteral("Save configuration"), QString(),
+                                                kFileFilter);
+        case FileChoice::Export:
+            break;
+        }
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Export record"), QString(),
+                                            QStringLiteral("PDF documents (*.pdf)"));
     };
     adjustSize();
     centring_ = new WindowCentring(this);
@@ -88,6 +96,13 @@ void DeskWindow::buildMenus() {
     });
     save->setObjectName(QStringLiteral("actionSave"));
     save->setShortcut(QKeySequence::Save);
+    QAction* record = file->addAction(QStringLiteral("&Export record..."), this, [this] {
+        QString path = chooseFile_(FileChoice::Export);
+        if (path.isEmpty()) return;
+        if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+        exportRecord(path);
+    });
+    record->setObjectName(QStringLiteral("actionExportRecord"));
     file->addSeparator();
     QAction* quit = file->addAction(QStringLiteral("&Quit"), this, [this] { close(); });
     quit->setObjectName(QStringLiteral("actionQuit"));
@@ -204,6 +219,22 @@ bool DeskWindow::saveConfiguration(const QString& path) {
         return false;
     }
     say(QStringLiteral("Saved %1").arg(QFileInfo(path).fileName()));
+    return true;
+}
+
+bool DeskWindow::exportRecord(const QString& path) {
+    const ParameterValues values = terminal_->shownValues();
+    if (const auto fault = checkConfiguration(values)) {
+        warn(QStringLiteral("No record was written: a value cannot go to a module."), fault->text());
+        return false;
+    }
+    QString error;
+    if (!exportModuleRecord(path, values, QDateTime::currentDateTime(),
+                            QString::fromLatin1(cat::kWindowCaption), &error)) {
+        warn(QStringLiteral("No record was written."), QStringLiteral("%1: %2").arg(path, error));
+        return false;
+    }
+    say(QStringLiteral("Record written: %1").arg(QFileInfo(path).fileName()));
     return true;
 }
 

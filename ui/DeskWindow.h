@@ -34,7 +34,10 @@ public:
     // Saves what the window shows, once it passes the checks of "Write par.".
     bool saveConfiguration(const QString& path);
 
-    enum class FileChoice { Open, Save };
+    // Writes the one-page record of what the window shows, as a PDF.
+    bool exportRecord(const QString& path);
+
+    enum class FileChoice { Open, Save, Export };
     // How a file is chosen for the menus: a dialog, unless a test says otherwise.
     void setFileChooser(std::function<QString(FileChoice)> chooser) { chooseFile_ = std::move(chooser); }
 
