@@ -6,9 +6,11 @@
 //  3. write pacing: when each of the 21 frames leaves, against k x 500 ms.
 #include "BenchClock.h"
 #include "serial/LinkTimer.h"
+#include "serial/SessionLink.h"
 #include "support/ModalBoxes.h"
 #include "support/ModuleBench.h"
 #include "support/Pty.h"
+#include "ui/LineMonitor.h"
 
 #include <QApplication>
 #include <QFile>
@@ -77,6 +79,29 @@ void fullReadAgainstTheLine() {
     std::snprintf(figure, sizeof figure, "median %.1f ms over 5 reads; limit %.1f ms (%d bytes); ratio %.3f",
                   median, limit, bytes, median / limit);
     result("1. Full read, paced at 19200 8N1", figure, "<= 1.05 x limit", median / limit <= 1.05);
+}
+
+// The line monitor on the same full read: closed (it only notes the bytes) and open
+// (every line written out as it comes), against the same paced module.
+void lineMonitorCost() {
+    ModuleBench bench({"--paced"});
+    LineMonitor monitor;
+    QObject::connect(&bench.window.link(), &SessionLink::frameSent, &monitor, &LineMonitor::noteSent);
+    QObject::connect(&bench.window.link(), &SessionLink::bytesReceived, &monitor, &LineMonitor::noteReceived);
+    bench.openAndEnterProgramMode();
+    QTRY_VERIFY_WITH_TIMEOUT(!bench.window.linkState().resetSeen, 3000);
+    std::vector<double> closed, open;
+    for (int i = 0; i < 5; ++i)
+        closed.push_back(timeRead(bench));
+    monitor.show();
+    for (int i = 0; i < 5; ++i)
+        open.push_back(timeRead(bench));
+    const double ratio = percentile(open, 50) / percentile(closed, 50);
+    char figure[160];
+    std::snprintf(figure, sizeof figure,
+                  "median full read %.1f ms closed, %.1f ms open (%zu lines); ratio %.3f",
+                  percentile(closed, 50), percentile(open, 50), size_t(monitor.lines().size()), ratio);
+    result("7. Line monitor open vs closed, full read", figure, "<= 1.02 x", ratio <= 1.02);
 }
 
 // A module in its own thread on the controller side of a pseudo-terminal, answering at
@@ -296,6 +321,7 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApplication app(argc, argv);
     fullReadAgainstTheLine();
+    lineMonitorCost();
     turnaround();
     writePacing();
     return 0;

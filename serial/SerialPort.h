@@ -26,6 +26,8 @@ public:
     bool isLineUp() const { return lineUp_; }
     // On failure the port stays closed and openFailure() says why, naming the device.
     bool open();
+    // Opens a device by its path rather than by a COM number.
+    bool openPath(const QString& device) { return openDevice(device); }
     // Opens the device that was last opened again, whatever its COM number now leads to.
     bool reopen();
     // Whatever waits in either direction is discarded. Also ends a line that the

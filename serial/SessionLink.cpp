@@ -21,8 +21,10 @@ SessionLink::SessionLink(SerialPort& port, QObject* parent) : QObject(parent), p
                 drive([shown = values_()](ModuleSession& s) { s.writeTick(shown); });
         });
     }
-    connect(&port_, &SerialPort::received, this,
-            [this](const QByteArray& bytes) { drive([&bytes](ModuleSession& s) { s.receive(bytes); }); });
+    connect(&port_, &SerialPort::received, this, [this](const QByteArray& bytes) {
+        emit bytesReceived(bytes);
+        drive([&bytes](ModuleSession& s) { s.receive(bytes); });
+    });
     connect(&port_, &SerialPort::lineInterrupted, this,
             [this] { drive([](ModuleSession& s) { s.lineInterrupted(); }); });
     connect(&port_, &SerialPort::portLost, this, [this] { drive([](ModuleSession& s) { s.portLost(); }); });
@@ -34,7 +36,7 @@ void SessionLink::drive(const std::function<void(ModuleSession&)>& input) {
     // A frame the port refuses is not lost silently: the port reports the line error
     // that refused it, and the session hears of it through lineInterrupted or portLost.
     for (const QByteArray& frame : output.frames)
-        port_.write(frame);
+        if (port_.write(frame)) emit frameSent(frame);
     for (const TimerRequest& request : output.timers) {
         LinkTimer* timer = timers_.at(request.timer);
         switch (request.action) {

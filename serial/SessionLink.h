@@ -33,6 +33,9 @@ public:
 signals:
     // What one input gave to show, in order.
     void eventsReady(const QList<SessionEvent>& events);
+    // What went over the line, for whoever watches it.
+    void frameSent(const QByteArray& frame);
+    void bytesReceived(const QByteArray& bytes);
 
 private:
     SerialPort& port_;

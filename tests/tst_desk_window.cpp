@@ -11,6 +11,7 @@
 #include "ui/CompareDialog.h"
 #include "ui/ControlCatalogue.h"
 #include "ui/DeskWindow.h"
+#include "ui/LineMonitor.h"
 #include "ui/TerminalWindow.h"
 #include "ui/Twips.h"
 
@@ -21,8 +22,10 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -152,6 +155,8 @@ private slots:
     void aboutNamesTheVersionAndWhereEachPortLeads();
     void compareFindsExactlyWhatDiffers();
     void recordHoldsEveryParameterOnOnePage();
+    void lineMonitorShowsAFullRead();
+    void lineMonitorKeepsTheLastTenThousandLines();
 };
 
 void DeskWindowTest::menusAroundTheDesignedWindow() {
@@ -434,6 +439,62 @@ void DeskWindowTest::recordHoldsEveryParameterOnOnePage() {
         QVERIFY2(page.contains(QString::fromLatin1(expected)),
                  qPrintable(QString(expected) + " not in: " + page));
     QVERIFY(!page.contains("Zq7"));
+}
+
+// Everything since the port opened, as it went over the line, named; the password hidden.
+void DeskWindowTest::lineMonitorShowsAFullRead() {
+    Desk d;
+    SimulatorProcess module(d.folder.filePath("com1"), {"--quiet-start", "--set", "18=733363726574"});
+    click(d.terminal().findChild<QPushButton*>("Command2"));
+    QVERIFY(d.port.isOpen());
+    module.resetNotice();
+    QTRY_COMPARE(d.terminal().findChild<QLabel*>("labStat")->text(), QString(" RESET "));
+    click(d.terminal().findChild<QPushButton*>("Command5"));
+    QTRY_COMPARE(d.terminal().findChild<QLabel*>("labStat")->text(), QString(" Program mode "));
+    click(d.terminal().findChild<QPushButton*>("Command3"));
+    QTRY_VERIFY_WITH_TIMEOUT(d.terminal().linkState().readStep == 0 && d.terminal().linkState().programMode,
+                             10000);
+    QTRY_COMPARE(d.field(Field::APNps)->text(), QString("s3cret"));
+
+    d.action("actionLineMonitor")->trigger();
+    LineMonitor& monitor = d.desk.lineMonitor();
+    QVERIFY(QTest::qWaitForWindowExposed(&monitor));
+    const QStringList lines = monitor.lines();
+    QVERIFY2(lines.first().contains("recv  A4  |.|  reset notice"), qPrintable(lines.first()));
+    QVERIFY2(lines.at(1).contains("sent  84  |.|  program request"), qPrintable(lines.at(1)));
+    QVERIFY2(lines.at(2).contains("program-mode confirmation"), qPrintable(lines.at(2)));
+    QCOMPARE(lines.filter(QRegularExpression("sent  D2 .. .*read request, block \\d+$")).size(), 21);
+    QCOMPARE(lines.filter(QRegularExpression("  reply, block \\d+")).size(), 21);
+    QVERIFY(!lines.filter("reply, block 5: masks C0 02").isEmpty());
+    QVERIFY(!lines.filter("reply, block 3: station 1, format 1, object 0001").isEmpty());
+    QVERIFY(!lines.filter("reply, block 18: 6 characters").isEmpty());
+    QVERIFY(lines.filter("s3cret").isEmpty());
+    QVERIFY(lines.filter("73 33 63").isEmpty());
+    // What the window shows is what lines() says.
+    const auto* view = monitor.findChild<QPlainTextEdit*>("lines");
+    QCOMPARE(view->toPlainText().split('\n'), lines);
+
+    monitor.setFileChooser([&] { return d.path("line.txt"); });
+    click(monitor.findChild<QPushButton*>("saveAsText"));
+    QCOMPARE(QString::fromUtf8(readFile(d.path("line.txt"))), lines.join('\n') + '\n');
+    click(monitor.findChild<QPushButton*>("clear"));
+    QCOMPARE(monitor.lines(), QStringList());
+    QCOMPARE(view->toPlainText(), QString());
+}
+
+void DeskWindowTest::lineMonitorKeepsTheLastTenThousandLines() {
+    Desk d;
+    LineMonitor& monitor = d.desk.lineMonitor();
+    for (int i = 0; i < int(LineMonitor::kMaxLines) + 50; ++i)
+        monitor.noteReceived(QByteArray::number(i));
+    const QStringList lines = monitor.lines();
+    QCOMPARE(lines.size(), 10000);
+    QVERIFY2(lines.first().contains("|50|"), qPrintable(lines.first()));
+    monitor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&monitor));
+    monitor.noteReceived("last");
+    QCOMPARE(monitor.findChild<QPlainTextEdit*>("lines")->blockCount(), 10000);
+    QVERIFY(monitor.lines().last().contains("|last|"));
 }
 
 QTEST_MAIN(DeskWindowTest)

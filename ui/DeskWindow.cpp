@@ -8,6 +8,7 @@
 #include "serial/SessionLink.h"
 #include "ui/CompareDialog.h"
 #include "ui/ControlCatalogue.h"
+#include "ui/LineMonitor.h"
 #include "ui/ModuleRecord.h"
 #include "ui/TerminalWindow.h"
 #include "ui/WindowCentring.h"
@@ -42,6 +43,7 @@ DeskWindow::DeskWindow(SerialPort& port, QWidget* parent) : QMainWindow(parent),
     setWindowTitle(terminal_->windowTitle());
     setWindowIcon(terminal_->windowIcon());
     statusBar()->setFont(terminal_->font());
+    monitor_ = new LineMonitor(this);
     sentence_ = new QLabel(this);
     sentence_->setObjectName(QStringLiteral("statusSentence"));
     statusBar()->addWidget(sentence_, 1);
@@ -53,7 +55,10 @@ DeskWindow::DeskWindow(SerialPort& port, QWidget* parent) : QMainWindow(parent),
     terminal_->setReadConfirmation([this] { return confirmRead(); });
     connect(&terminal_->link(), &SessionLink::eventsReady, this,
             [this](const QList<SessionEvent>& events) { sayWhatHappened(events); });
+    connect(&terminal_->link(), &SessionLink::frameSent, monitor_, &LineMonitor::noteSent);
+    connect(&terminal_->link(), &SessionLink::bytesReceived, monitor_, &LineMonitor::noteReceived);
     connect(terminal_, &TerminalWindow::portChanged, this, [this](bool open) {
+        if (open) monitor_->restart();
         say(open ? QStringLiteral("Port COM %1 open (%2)").arg(port_.portNumber()).arg(port_.deviceName())
                  : QStringLiteral("Port COM %1 closed").arg(port_.portNumber()));
     });
@@ -122,6 +127,13 @@ void DeskWindow::buildMenus() {
         terminal_->showGprsSettings(shown);
         adjustSize();
     });
+
+    QAction* monitor = view->addAction(QStringLiteral("&Line monitor"), this, [this] {
+        monitor_->show();
+        monitor_->raise();
+        monitor_->activateWindow();
+    });
+    monitor->setObjectName(QStringLiteral("actionLineMonitor"));
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     QAction* about = help->addAction(QStringLiteral("&About"), this, [this] { showAbout(); });

@@ -15,6 +15,7 @@ class QLabel;
 namespace zuvori {
 
 class SerialPort;
+class LineMonitor;
 class TerminalWindow;
 class WindowCentring;
 
@@ -26,6 +27,7 @@ public:
     explicit DeskWindow(SerialPort& port, QWidget* parent = nullptr);
 
     TerminalWindow& terminal() const { return *terminal_; }
+    LineMonitor& lineMonitor() const { return *monitor_; }
     QString statusSentence() const;
 
     // Opens a configuration file into the window, as a read would fill it; nothing is
@@ -59,6 +61,7 @@ private:
     QLabel* sentence_ = nullptr;
     WindowCentring* centring_ = nullptr;
     QAction* compare_ = nullptr;
+    LineMonitor* monitor_ = nullptr;
     std::function<QString(FileChoice)> chooseFile_;
     QElapsedTimer readTime_;
     QElapsedTimer resetTime_;

@@ -104,7 +104,8 @@ SimulatedModule::Output SimulatedModule::receive(const QByteArray& bytes, qint64
             ++writeFrames_;
             if (countFrame(out)) break;
             std::uniform_int_distribution<int> percent(0, 99);
-            if (faults_.lostWritePercent > 0 && percent(random_) < faults_.lostWritePercent) {
+            if ((faults_.lostWritePercent > 0 && percent(random_) < faults_.lostWritePercent) ||
+                faults_.lostWriteFrames.count(writeFrames_)) {
                 ++lostWrites_;
                 continue;
             }

@@ -12,17 +12,18 @@ namespace r5k9sim {
 
 // Ways to make the module behave like a real line and a real, imperfect device.
 struct Faults {
-    bool ampersand = false;      // replies begin with "&"
-    bool fillPhone = false;      // odd-length phone numbers come back padded with one "F"
-    int chunkMin = 0;            // 0: a reply leaves in one piece
-    int chunkMax = 0;            // otherwise in pieces of chunkMin..chunkMax bytes
-    std::set<int> malformedOnce; // blocks whose next reply loses its last value byte
-    int malformedPercent = 0;    // share of all replies that lose it
-    std::set<int> dropOnce;      // blocks whose next read request goes unanswered
-    int silentFromBlock = -1;    // read requests for this block and later go unanswered, always
-    int garbagePercent = 0;      // share of replies preceded by a few noise bytes (no "!", no "#")
-    int lostWritePercent = 0;    // share of write frames lost on the line: not stored, no "!"
-    int hangUpAfterFrames = -1;  // hang up after this many read requests and write frames
+    bool ampersand = false;        // replies begin with "&"
+    bool fillPhone = false;        // odd-length phone numbers come back padded with one "F"
+    int chunkMin = 0;              // 0: a reply leaves in one piece
+    int chunkMax = 0;              // otherwise in pieces of chunkMin..chunkMax bytes
+    std::set<int> malformedOnce;   // blocks whose next reply loses its last value byte
+    int malformedPercent = 0;      // share of all replies that lose it
+    std::set<int> dropOnce;        // blocks whose next read request goes unanswered
+    int silentFromBlock = -1;      // read requests for this block and later go unanswered, always
+    int garbagePercent = 0;        // share of replies preceded by a few noise bytes (no "!", no "#")
+    int lostWritePercent = 0;      // share of write frames lost on the line: not stored, no "!"
+    std::set<int> lostWriteFrames; // these write frames (1 = the first since start) are lost so
+    int hangUpAfterFrames = -1;    // hang up after this many read requests and write frames
     quint32 seed = 1;
 };
 

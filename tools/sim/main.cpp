@@ -99,11 +99,15 @@ int main(int argc, char* argv[]) {
                                      "percent", "0");
     const QCommandLineOption loseWrites(
         "lose-writes", "Lose this percentage of write frames: not stored, not acknowledged.", "percent", "0");
+    const QCommandLineOption loseWriteFrames(
+        "lose-write-frames", "Lose these write frames, counted from the first since start.", "n[,n...]");
     const QCommandLineOption hangUp("hang-up-after", "Hang up after this many read and write frames.",
                                     "frames");
     const QCommandLineOption seed("seed", "Seed of the random chunk sizes and noise.", "number", "1");
-    options.addOptions({device, link, image, set, resetEvery, quietStart, paced, delay, chunks, ampersand,
-                        fill, malformed, malformedRate, drop, silentFrom, garbage, loseWrites, hangUp, seed});
+    options.addOptions({device,     link,       image,           set,    resetEvery,
+                        quietStart, paced,      delay,           chunks, ampersand,
+                        fill,       malformed,  malformedRate,   drop,   silentFrom,
+                        garbage,    loseWrites, loseWriteFrames, hangUp, seed});
     options.process(app);
 
     Faults faults;
@@ -120,6 +124,7 @@ int main(int argc, char* argv[]) {
     faults.silentFromBlock = options.isSet(silentFrom) ? options.value(silentFrom).toInt() : -1;
     faults.garbagePercent = options.value(garbage).toInt();
     faults.lostWritePercent = options.value(loseWrites).toInt();
+    faults.lostWriteFrames = blockList(options.values(loseWriteFrames));
     faults.hangUpAfterFrames = options.isSet(hangUp) ? options.value(hangUp).toInt() : -1;
     faults.seed = options.value(seed).toUInt();
 

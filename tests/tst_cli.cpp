@@ -1,0 +1,226 @@
+// zuvori-r5k9-cli against the simulated module on a pseudo-terminal, as an installer
+// runs it: every command, its output and its exit code.
+#include "model/ConfigurationFile.h"
+#include "model/ParameterCatalogue.h"
+#include "support/SimulatorProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+
+using namespace zuvori;
+using zuvori::test::SimulatorProcess;
+
+namespace {
+ParameterValues defaults() {
+    ParameterValues values;
+    for (const Parameter& p : parameters())
+        values.text(p.field) = QString::fromLatin1(p.defaultText);
+    values.flags9 = 0xC0;
+    values.flags8 = 0x02;
+    values.ringMode = 1;
+    return values;
+}
+
+// What a module holding `values` stores in block k, as the simulator reports it.
+QByteArray storedForm(const ParameterValues& values, int k) {
+    const QByteArray payload = values.encode(k);
+    return block(k).shape == Shape::CountedText ? payload.mid(1) : payload;
+}
+
+// The program, with its own configuration folder (for comN links).
+struct Cli {
+    QTemporaryDir home;
+    QProcess process;
+    QByteArray out, err;
+
+    Cli() { QDir(home.path()).mkpath("zuvori-r5k9"); }
+    QString linkPath(int n) const { return home.filePath(QString("zuvori-r5k9/com%1").arg(n)); }
+    QString path(const char* name) const { return home.filePath(name); }
+    void writeFile(const char* name, const QByteArray& bytes) const {
+        QFile file(path(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write");
+    }
+    void start(const QStringList& arguments) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", home.path());
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(ZUVORI_CLI_PATH), arguments);
+        process.waitForStarted(5000);
+    }
+    // Waits until standard error has said `line` `times` times in all.
+    bool waitForLine(const QString& line, int times = 1, int timeoutMs = 10000) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < timeoutMs) {
+            err += process.readAllStandardError();
+            if (QString::fromUtf8(err).count(line) >= times) return true;
+            if (process.state() != QProcess::Running) return false;
+            QTest::qWait(5);
+        }
+        return false;
+    }
+    // The event loop runs meanwhile, so that what the test asks of the simulator reaches it.
+    int finish(int timeoutMs = 30000) {
+        QElapsedTimer clock;
+        clock.start();
+        while (process.state() == QProcess::Running && clock.elapsed() < timeoutMs)
+            QTest::qWait(10);
+        if (process.state() == QProcess::Running) {
+            // Ctrl-C: the program closes its port (and the port's lock) on the way out.
+            ::kill(pid_t(process.processId()), SIGINT);
+            process.waitForFinished(5000);
+        }
+        out += process.readAllStandardOutput();
+        err += process.readAllStandardError();
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+    int run(const QStringList& arguments) {
+        start(arguments);
+        return finish();
+    }
+};
+} // namespace
+
+class CliTest : public QObject {
+    Q_OBJECT
+private slots:
+    void checkAFile();
+    void portsSayWhereEachLeads();
+    void readWritesWhatTheModuleHolds();
+    void writeLeavesTheFileInTheModule();
+    void badFileSendsNothing();
+    void noResetNoticeInTime();
+    void compareListsWhatDiffers();
+    void provisionABatch();
+};
+
+void CliTest::checkAFile() {
+    Cli cli;
+    cli.writeFile("good.r5k9", writeConfiguration(defaults()));
+    QCOMPARE(cli.run({"check", cli.path("good.r5k9")}), 0);
+    QVERIFY(cli.out.endsWith("good.r5k9: valid\n"));
+    cli.writeFile("bad.r5k9",
+                  QByteArray(writeConfiguration(defaults())).replace("\"object\": 1,", "\"object\": 9000,"));
+    Cli second;
+    QCOMPARE(second.run({"check", cli.path("bad.r5k9")}), 2);
+    QVERIFY2(second.err.contains("\"object\": 9000; allowed: a whole number from 1 to 8000."),
+             second.err.constData());
+    Cli usage;
+    QCOMPARE(usage.run({"frobnicate"}), 2);
+}
+
+void CliTest::portsSayWhereEachLeads() {
+    Cli cli;
+    SimulatorProcess module(cli.linkPath(3), {});
+    QCOMPARE(cli.run({"ports"}), 0);
+    const QStringList lines = QString::fromUtf8(cli.out).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 16);
+    QCOMPARE(lines.at(2), QString("COM 3\t%1\tpresent").arg(module.devicePath()));
+    QVERIFY2(lines.at(12).startsWith("COM 13\t/dev/ttyACM0\t"), qPrintable(lines.at(12)));
+}
+
+// "COM 1" leads to the module through the link; the file holds what its EEPROM holds.
+void CliTest::readWritesWhatTheModuleHolds() {
+    Cli cli;
+    SimulatorProcess module(cli.linkPath(1),
+                            {"--set", "3=323130303432", "--set", "9=78", "--set", "16=696e74"});
+    cli.start({"read", "COM 1", "-o", cli.path("read.r5k9"), "--wait", "10"});
+    QVERIFY(cli.waitForLine("Reset or power the module now..."));
+    module.resetNotice();
+    const int exitCode = cli.finish();
+    QVERIFY2(exitCode == 0, cli.err.constData());
+    QFile file(cli.path("read.r5k9"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    const auto read = readConfiguration(file.readAll());
+    QVERIFY(std::holds_alternative<ParameterValues>(read));
+    const ParameterValues values = std::get<ParameterValues>(read);
+    QCOMPARE(values.text(Field::Obj), QString("0042"));
+    QCOMPARE(values.text(Field::Sys), QString("2"));
+    for (int k = 1; k <= kBlockCount; ++k)
+        QCOMPARE(storedForm(values, k), module.stored(k));
+    QCOMPARE(module.frames("write"), 0);
+}
+
+void CliTest::writeLeavesTheFileInTheModule() {
+    Cli cli;
+    ParameterValues wanted = defaults();
+    wanted.text(Field::Obj) = "0777";
+    wanted.text(Field::GSMnum) = "+359888765432";
+    wanted.text(Field::APNps) = "s3cret";
+    wanted.flags8 = 0x83;
+    wanted.outputReverse = true;
+    cli.writeFile("site.r5k9", writeConfiguration(wanted));
+    SimulatorProcess module(cli.linkPath(1), {});
+    cli.start({"write", module.devicePath(), cli.path("site.r5k9")});
+    QVERIFY(cli.waitForLine("Reset or power the module now..."));
+    module.resetNotice();
+    QCOMPARE(cli.finish(), 0);
+    for (int k = 1; k <= kBlockCount; ++k)
+        QCOMPARE(module.stored(k), storedForm(wanted, k));
+    QCOMPARE(module.frames("write"), 21);
+}
+
+void CliTest::badFileSendsNothing() {
+    Cli cli;
+    cli.writeFile("bad.r5k9", "{\"format\": \"zuvori-r5k9-configuration\"}");
+    SimulatorProcess module(cli.linkPath(1), {});
+    QCOMPARE(cli.run({"write", "1", cli.path("bad.r5k9")}), 2);
+    QVERIFY2(cli.err.contains("\"version\""), cli.err.constData());
+    QTest::qWait(100);
+    QCOMPARE(module.received(), QByteArray());
+}
+
+void CliTest::noResetNoticeInTime() {
+    Cli cli;
+    SimulatorProcess module(cli.linkPath(1), {});
+    QCOMPARE(cli.run({"read", "COM1", "--wait", "1"}), 4);
+    QVERIFY2(cli.err.contains("No reset notice within 1 s"), cli.err.constData());
+    QCOMPARE(module.received(), QByteArray());
+    Cli noPort;
+    QCOMPARE(noPort.run({"read", "COM 2", "--wait", "1"}), 3); // no link, no /dev/ttyS1 to open here
+}
+
+void CliTest::compareListsWhatDiffers() {
+    Cli cli;
+    cli.writeFile("site.r5k9", writeConfiguration(defaults()));
+    SimulatorProcess module(cli.linkPath(1), {"--set", "9=78", "--set", "16=696e74"});
+    cli.start({"compare", "1", cli.path("site.r5k9")});
+    QVERIFY(cli.waitForLine("Reset or power the module now..."));
+    module.resetNotice();
+    QCOMPARE(cli.finish(), 1);
+    QCOMPARE(QString::fromUtf8(cli.out), QString("Alarm\tfile 2\tmodule 120\nAPN\tfile \tmodule int\n"));
+    QCOMPARE(module.frames("write"), 0);
+}
+
+// Three modules in a row; the first loses a frame on the line and is reported, not
+// counted as verified; the batch goes on to the others.
+void CliTest::provisionABatch() {
+    Cli cli;
+    ParameterValues wanted = defaults();
+    wanted.text(Field::Obj) = "0123";
+    cli.writeFile("site.r5k9", writeConfiguration(wanted));
+    SimulatorProcess module(cli.linkPath(1), {"--lose-write-frames", "3"}); // the first module's identity
+    cli.start({"provision", "1", cli.path("site.r5k9"), "--count", "3"});
+    for (int n = 1; n <= 3; ++n) {
+        QVERIFY2(cli.waitForLine("Reset or power the module now...", n, 15000), cli.err.constData());
+        module.resetNotice();
+        if (n < 3)
+            QVERIFY2(cli.waitForLine("Next module: connect and reset it", n, 30000), cli.err.constData());
+    }
+    QCOMPARE(cli.finish(60000), 1);
+    const QStringList lines = QString::fromUtf8(cli.out).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines.at(0).startsWith("1\tobject 0001\tdiffers: Obj: file 0123, module 0001\t"),
+             qPrintable(lines.at(0)));
+    QVERIFY2(lines.at(1).startsWith("2\tobject 0123\tverified\t"), qPrintable(lines.at(1)));
+    QVERIFY2(lines.at(2).startsWith("3\tobject 0123\tverified\t"), qPrintable(lines.at(2)));
+    QVERIFY2(cli.err.contains("Written 3, verified 2, failed 1"), cli.err.constData());
+}
+
+QTEST_GUILESS_MAIN(CliTest)
+#include "tst_cli.moc"
