@@ -28,12 +28,13 @@ function(zuvori_install_gzipped source destination name)
     install(FILES "${compressed}" DESTINATION "${destination}")
 endfunction()
 
-install(TARGETS zuvori-r5k9 r5k9-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS zuvori-r5k9 zuvori-r5k9-cli r5k9-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # A stripping installation (cpack, cmake --install --strip) strips as Debian does: the
 # compiler's .comment and the .note section go too.
 install(CODE "
     if(CMAKE_INSTALL_DO_STRIP)
-        foreach(program $<TARGET_FILE_NAME:zuvori-r5k9> $<TARGET_FILE_NAME:r5k9-sim>)
+        foreach(program $<TARGET_FILE_NAME:zuvori-r5k9> $<TARGET_FILE_NAME:zuvori-r5k9-cli>
+                        $<TARGET_FILE_NAME:r5k9-sim>)
             execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
                             \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
                             COMMAND_ERROR_IS_FATAL ANY)
@@ -48,7 +49,7 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/zuvori-r5k9.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 # Manual pages: the version is filled in when configuring.
-foreach(page zuvori-r5k9.1 r5k9-sim.1)
+foreach(page zuvori-r5k9.1 zuvori-r5k9-cli.1 r5k9-sim.1)
     configure_file(${CMAKE_CURRENT_LIST_DIR}/${page} ${CMAKE_CURRENT_BINARY_DIR}/packaging/${page} @ONLY)
     zuvori_install_gzipped(${CMAKE_CURRENT_BINARY_DIR}/packaging/${page}
                            ${CMAKE_INSTALL_MANDIR}/man1 ${page}.gz)
@@ -81,7 +82,12 @@ checks and writes back the configuration of an R5K9 GSM alarm communicator
 module over a serial cable (19200 baud, 8N1): its 21 parameter blocks, such
 as the telephone numbers, the object number, sense times, SMS and ring
 choices, servers and the GSM operator. Every field is checked before it is
-written, and everything is read back after a write.
+written, and everything is read back after a write. Configurations are kept
+in .r5k9 files, compared with a module, and recorded as a one-page PDF.
+
+zuvori-r5k9-cli does the same without a window: it reads, writes, compares
+and provisions modules one after another for a batch on the bench, and
+answers each module's reset notice at once.
 
 The package also holds r5k9-sim, a simulated module on a pseudo-terminal or
 a serial port, for training, demonstrations and tests without a module.")
