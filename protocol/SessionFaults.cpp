@@ -48,16 +48,10 @@ void ModuleSession::failRead(const QString& why) {
 
 // Ends a write (or its read-back) with " Write ERROR !" and a box saying why.
 void ModuleSession::failWrite(const QString& why) {
-    for (SessionTimer which : {SessionTimer::ReadRequest, SessionTimer::WritePace, SessionTimer::ReplyTimeout,
-                               SessionTimer::AckTimeout})
-        timer(which, false);
+    timer(SessionTimer::WritePace, false);
+    timer(SessionTimer::AckTimeout, false);
     state_.writeStep = 0;
-    state_.readStep = 0;
-    state_.readDelay = false;
-    state_.forgetReadRequest();
-    state_.verifying = false;
-    state_.comparing = false;
-    progress(0);
+    stopRead(); // the read-back, if it had begun
     caption(kWriteError);
     releaseAfterWrite();
     emitEvent(event::WriteFailed{});

@@ -2,6 +2,7 @@
 // runs it: every command, its output and its exit code.
 #include "model/ConfigurationFile.h"
 #include "model/ParameterCatalogue.h"
+#include "support/DesignDefaults.h"
 #include "support/SimulatorProcess.h"
 
 #include <QDir>
@@ -16,13 +17,7 @@ using zuvori::test::SimulatorProcess;
 
 namespace {
 ParameterValues defaults() {
-    ParameterValues values;
-    for (const Parameter& p : parameters())
-        values.text(p.field) = QString::fromLatin1(p.defaultText);
-    values.flags9 = 0xC0;
-    values.flags8 = 0x02;
-    values.ringMode = 1;
-    return values;
+    return test::designDefaults();
 }
 
 // What a module holding `values` stores in block k, as the simulator reports it.

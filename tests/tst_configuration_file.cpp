@@ -1,5 +1,6 @@
 #include "model/ConfigurationFile.h"
 #include "model/ParameterCatalogue.h"
+#include "support/DesignDefaults.h"
 
 #include <QTest>
 
@@ -10,13 +11,8 @@ Q_DECLARE_METATYPE(zuvori::Field)
 namespace {
 // The design defaults, as a fresh window shows them.
 ParameterValues defaults() {
-    ParameterValues values;
-    for (const Parameter& p : parameters())
-        values.text(p.field) = QString::fromLatin1(p.defaultText);
+    ParameterValues values = test::designDefaults();
     values.text(Field::APN) = "inet-gprs.mtel.bg";
-    values.flags9 = 0xC0;
-    values.flags8 = 0x02;
-    values.ringMode = 1;
     return values;
 }
 

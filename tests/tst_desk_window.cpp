@@ -64,6 +64,15 @@ struct Desk {
         terminal().receive(QByteArray(1, char(0xC2)));
         emit terminal().findChild<LinkTimer*>("Timer2")->tick();
     }
+    // Opens COM 1 (linked to the simulated module), has it reset and presses Program.
+    void openAndProgram(SimulatorProcess& module) {
+        click(terminal().findChild<QPushButton*>("Command2"));
+        QVERIFY(port.isOpen());
+        module.resetNotice();
+        QTRY_COMPARE(terminal().findChild<QLabel*>("labStat")->text(), QString(" RESET "));
+        click(terminal().findChild<QPushButton*>("Command5"));
+        QTRY_COMPARE(terminal().findChild<QLabel*>("labStat")->text(), QString(" Program mode "));
+    }
     QStringList italicFields() {
         QStringList italic;
         for (const auto& control : catalogue::fieldControls())
@@ -372,12 +381,7 @@ void DeskWindowTest::compareFindsExactlyWhatDiffers() {
     Desk d;
     SimulatorProcess module(d.folder.filePath("com1"), {"--quiet-start", "--set", "3=313130303432", "--set",
                                                         "9=78", "--set", "16=696e74"});
-    click(d.terminal().findChild<QPushButton*>("Command2"));
-    QVERIFY(d.port.isOpen());
-    module.resetNotice();
-    QTRY_COMPARE(d.terminal().findChild<QLabel*>("labStat")->text(), QString(" RESET "));
-    click(d.terminal().findChild<QPushButton*>("Command5"));
-    QTRY_COMPARE(d.terminal().findChild<QLabel*>("labStat")->text(), QString(" Program mode "));
+    d.openAndProgram(module);
     QTRY_VERIFY(d.action("actionCompare")->isEnabled());
     typeOver(d.field(Field::Test), "17"); // an edit not yet written
 
@@ -445,12 +449,7 @@ void DeskWindowTest::recordHoldsEveryParameterOnOnePage() {
 void DeskWindowTest::lineMonitorShowsAFullRead() {
     Desk d;
     SimulatorProcess module(d.folder.filePath("com1"), {"--quiet-start", "--set", "18=733363726574"});
-    click(d.terminal().findChild<QPushButton*>("Command2"));
-    QVERIFY(d.port.isOpen());
-    module.resetNotice();
-    QTRY_COMPARE(d.terminal().findChild<QLabel*>("labStat")->text(), QString(" RESET "));
-    click(d.terminal().findChild<QPushButton*>("Command5"));
-    QTRY_COMPARE(d.terminal().findChild<QLabel*>("labStat")->text(), QString(" Program mode "));
+    d.openAndProgram(module);
     click(d.terminal().findChild<QPushButton*>("Command3"));
     QTRY_VERIFY_WITH_TIMEOUT(d.terminal().linkState().readStep == 0 && d.terminal().linkState().programMode,
                              10000);

@@ -1,5 +1,6 @@
 #include "model/ParameterCatalogue.h"
 #include "model/ParameterDifferences.h"
+#include "support/DesignDefaults.h"
 
 #include <QTest>
 
@@ -7,13 +8,7 @@ using namespace zuvori;
 
 namespace {
 ParameterValues defaults() {
-    ParameterValues values;
-    for (const Parameter& p : parameters())
-        values.text(p.field) = QString::fromLatin1(p.defaultText);
-    values.flags9 = 0xC0;
-    values.flags8 = 0x02;
-    values.ringMode = 1;
-    return values;
+    return test::designDefaults();
 }
 } // namespace
 

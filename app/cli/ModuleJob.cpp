@@ -62,6 +62,8 @@ void ModuleJob::onEvents(const QList<SessionEvent>& events) {
             finish(differences.isEmpty() ? kNoAnswer : kDiffers,
                    differences.isEmpty() ? QStringLiteral("The write did not finish") : QString());
             return;
+        } else if (const auto* bar = std::get_if<event::Progress>(&event)) {
+            if (operationStarted_) emit progressed(bar->value);
         } else if (const auto* box = std::get_if<event::Message>(&event)) {
             emit said(box->detail.isEmpty() ? box->text : box->text + QLatin1Char(' ') + box->detail);
         }

@@ -46,6 +46,7 @@ public:
 
 signals:
     void said(const QString& line); // progress, for standard error
+    void progressed(int blocks);    // the progress bar's value, 0..21
     void finished(const ModuleJob::Result& result);
 
 private:

@@ -211,9 +211,21 @@ int main(int argc, char* argv[]) {
     };
     next = [&] {
         job = std::make_unique<ModuleJob>(serial, link, operation, file, waitSeconds);
-        if (!isQuiet)
-            QObject::connect(job.get(), &ModuleJob::said, [](const QString& line) { printErr(line); });
+        if (!isQuiet) {
+            // On a terminal the blocks show as a bar on one line; elsewhere only the lines.
+            QObject::connect(job.get(), &ModuleJob::said, [](const QString& line) {
+                if (isatty(STDERR_FILENO)) std::fputs("\r\033[K", stderr);
+                printErr(line);
+            });
+            if (isatty(STDERR_FILENO))
+                QObject::connect(job.get(), &ModuleJob::progressed, [](int blocks) {
+                    std::fprintf(stderr, "\r[%-21s] %2d/21", qPrintable(QString(blocks, QLatin1Char('#'))),
+                                 blocks);
+                    std::fflush(stderr);
+                });
+        }
         QObject::connect(job.get(), &ModuleJob::finished, [&](const ModuleJob::Result& result) {
+            if (!isQuiet && isatty(STDERR_FILENO)) std::fputs("\r\033[K", stderr); // the bar goes
             lastExit = result.exitCode;
             if (!provisioning) {
                 if (options.isSet(json))
