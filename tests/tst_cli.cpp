@@ -7,6 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -190,6 +193,22 @@ void CliTest::compareListsWhatDiffers() {
     QCOMPARE(cli.finish(), 1);
     QCOMPARE(QString::fromUtf8(cli.out), QString("Alarm\tfile 2\tmodule 120\nAPN\tfile \tmodule int\n"));
     QCOMPARE(module.frames("write"), 0);
+
+    // For scripts: one JSON object, the same differences.
+    Cli script;
+    script.start({"compare", module.devicePath(), cli.path("site.r5k9"), "--json"});
+    QVERIFY(script.waitForLine("Reset or power the module now..."));
+    module.resetNotice();
+    QCOMPARE(script.finish(), 1);
+    const QList<QByteArray> lines = script.out.split('\n');
+    QCOMPARE(lines.size(), 2); // one object, then the end of its line
+    const QJsonObject result = QJsonDocument::fromJson(lines.first()).object();
+    QCOMPARE(result.value("exitCode").toInt(), 1);
+    QCOMPARE(result.value("verified").toBool(), false);
+    const QJsonArray differences = result.value("differences").toArray();
+    QCOMPARE(differences.size(), 2);
+    QCOMPARE(differences.at(0).toObject().value("parameter").toString(), QString("Alarm"));
+    QCOMPARE(differences.at(0).toObject().value("module").toString(), QString("120"));
 }
 
 // Three modules in a row; the first loses a frame on the line and is reported, not
