@@ -93,6 +93,8 @@ private slots:
     void badFileSendsNothing();
     void noResetNoticeInTime();
     void compareListsWhatDiffers();
+    void lineLostMidWrite();
+    void readForScripts();
     void provisionABatch();
 };
 
@@ -209,6 +211,35 @@ void CliTest::compareListsWhatDiffers() {
     QCOMPARE(differences.size(), 2);
     QCOMPARE(differences.at(0).toObject().value("parameter").toString(), QString("Alarm"));
     QCOMPARE(differences.at(0).toObject().value("module").toString(), QString("120"));
+}
+
+// The module hangs up after a few frames: the port is gone, and the program says so.
+void CliTest::lineLostMidWrite() {
+    Cli cli;
+    cli.writeFile("site.r5k9", writeConfiguration(defaults()));
+    SimulatorProcess module(cli.linkPath(1), {"--hang-up-after", "5"});
+    cli.start({"write", "1", cli.path("site.r5k9")});
+    QVERIFY(cli.waitForLine("Reset or power the module now..."));
+    module.resetNotice();
+    QCOMPARE(cli.finish(), 3);
+    QVERIFY2(cli.err.contains("The port was lost"), cli.err.constData());
+}
+
+// read --json: the outcome and the configuration in one object.
+void CliTest::readForScripts() {
+    Cli cli;
+    SimulatorProcess module(cli.linkPath(1), {"--set", "3=323130303432"});
+    cli.start({"read", "1", "--json"});
+    QVERIFY(cli.waitForLine("Reset or power the module now..."));
+    module.resetNotice();
+    QCOMPARE(cli.finish(), 0);
+    const QJsonObject result = QJsonDocument::fromJson(cli.out).object();
+    QCOMPARE(result.value("exitCode").toInt(), 0);
+    QCOMPARE(result.value("object").toString(), QString("0042"));
+    const QJsonObject configuration = result.value("configuration").toObject();
+    QCOMPARE(configuration.value("format").toString(), QString("zuvori-r5k9-configuration"));
+    QCOMPARE(configuration.value("object").toInt(), 42);
+    QCOMPARE(configuration.value("station").toInt(), 2);
 }
 
 // Three modules in a row; the first loses a frame on the line and is reported, not

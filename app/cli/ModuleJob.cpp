@@ -42,7 +42,10 @@ void ModuleJob::onEvents(const QList<SessionEvent>& events) {
             finish(kDone);
             return;
         } else if (const auto* failed = std::get_if<event::ReadFailed>(&event)) {
-            finish(kNoAnswer, QStringLiteral("No answer from the module (block %1)").arg(failed->block));
+            if (!port_.isOpen())
+                finish(kPortFailed, QStringLiteral("The port was lost"));
+            else
+                finish(kNoAnswer, QStringLiteral("No answer from the module (block %1)").arg(failed->block));
             return;
         } else if (const auto* compared = std::get_if<event::CompareCompleted>(&event)) {
             result_.module = compared->module;
@@ -59,8 +62,12 @@ void ModuleJob::onEvents(const QList<SessionEvent>& events) {
                 differences << ParameterDifference{d.name, d.sent, d.module};
             result_.differences = differences;
             result_.module = session.values();
-            finish(differences.isEmpty() ? kNoAnswer : kDiffers,
-                   differences.isEmpty() ? QStringLiteral("The write did not finish") : QString());
+            if (!differences.isEmpty())
+                finish(kDiffers);
+            else if (!port_.isOpen())
+                finish(kPortFailed, QStringLiteral("The port was lost during the write"));
+            else
+                finish(kNoAnswer, QStringLiteral("The write did not finish"));
             return;
         } else if (const auto* bar = std::get_if<event::Progress>(&event)) {
             if (operationStarted_) emit progressed(bar->value);

@@ -96,7 +96,8 @@ QString differencesText(const QList<ParameterDifference>& differences) {
     return parts.join(QStringLiteral("; "));
 }
 
-QJsonObject resultJson(int sequence, const ModuleJob::Result& result) {
+// One module's outcome for scripts; a read's carries the configuration read.
+QJsonObject resultJson(int sequence, const ModuleJob::Result& result, bool withConfiguration) {
     QJsonArray differences;
     for (const ParameterDifference& d : result.differences)
         differences.append(QJsonObject{{"parameter", d.name}, {"file", d.first}, {"module", d.second}});
@@ -107,6 +108,8 @@ QJsonObject resultJson(int sequence, const ModuleJob::Result& result) {
     if (sequence > 0) json.insert("module", sequence);
     if (!result.why.isEmpty()) json.insert("error", result.why);
     if (result.exitCode == kDone) json.insert("object", result.module.text(Field::Obj));
+    if (withConfiguration && result.exitCode == kDone)
+        json.insert("configuration", QJsonDocument::fromJson(writeConfiguration(result.module)).object());
     return json;
 }
 } // namespace
@@ -229,7 +232,9 @@ int main(int argc, char* argv[]) {
             lastExit = result.exitCode;
             if (!provisioning) {
                 if (options.isSet(json))
-                    printOut(QJsonDocument(resultJson(0, result)).toJson(QJsonDocument::Compact) + '\n');
+                    printOut(QJsonDocument(resultJson(0, result, operation == ModuleJob::Operation::Read))
+                                 .toJson(QJsonDocument::Compact) +
+                             '\n');
                 if (result.exitCode != kDone && !result.why.isEmpty()) printErr(result.why);
                 if (operation == ModuleJob::Operation::Read && result.exitCode == kDone) {
                     const QByteArray bytes = writeConfiguration(result.module);
@@ -273,7 +278,8 @@ int main(int argc, char* argv[]) {
                                         ? QStringLiteral("differs: ") + differencesText(result.differences)
                                         : result.why;
             if (options.isSet(json))
-                printOut(QJsonDocument(resultJson(written, result)).toJson(QJsonDocument::Compact) + '\n');
+                printOut(QJsonDocument(resultJson(written, result, false)).toJson(QJsonDocument::Compact) +
+                         '\n');
             else
                 printOut(QStringLiteral("%1\tobject %2\t%3\t%4 s\n")
                              .arg(written)
