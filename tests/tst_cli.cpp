@@ -162,6 +162,12 @@ void CliTest::writeLeavesTheFileInTheModule() {
     QCOMPARE(cli.finish(), 0);
     for (int k = 1; k <= kBlockCount; ++k)
         QCOMPARE(module.stored(k), storedForm(wanted, k));
+    // The same, written out, so that a wrong encoding cannot agree with itself.
+    QCOMPARE(module.stored(1), QByteArray("+359888765432"));
+    QCOMPARE(module.stored(3), QByteArray("110777"));
+    QCOMPARE(module.stored(5), QByteArray("\xC0\x83", 2));
+    QCOMPARE(module.stored(18), QByteArray("s3cret"));
+    QCOMPARE(module.stored(21), QByteArray(1, '\x01'));
     QCOMPARE(module.frames("write"), 21);
 }
 
