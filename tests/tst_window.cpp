@@ -101,6 +101,10 @@ private slots:
     void farEndVanishingClosesThePort();
     void timerEnabledAgainKeepsItsPhase();
     void lineErrorStopsARead();
+    void designTexts_data();
+    void designTexts();
+    void designListsAndTimers();
+    void closingTheWindowClosesThePort();
 };
 
 void WindowTest::startupState() {
@@ -643,6 +647,176 @@ void WindowTest::lineErrorStopsARead() {
     QCOMPARE(f.control<QProgressBar>("ProgressBar1")->value(), 0);
     QVERIFY(!f.control<LinkTimer>("Timer1")->isEnabled());
     QVERIFY(!f.control<LinkTimer>("ReplyTimeout")->isEnabled());
+}
+
+// Every caption, tooltip and label text the window is designed with, written out as the
+// design gives them, its typos included.
+void WindowTest::designTexts_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("property"); // "text" (caption or label) or "toolTip"
+    QTest::addColumn<QString>("expected");
+    const auto row = [](const char* control, const char* property, const char* expected) {
+        QTest::addRow("%s %s", control, property) << control << property << expected;
+    };
+    // Buttons
+    row("Command2", "text", "RS");
+    row("Command2", "toolTip", "OPEN COM Port");
+    row("Command5", "text", "Program");
+    row("Command5", "toolTip", "Rpogram mode");
+    row("Command6", "text", "Active");
+    row("Command6", "toolTip", "Active mode");
+    row("Command3", "text", "Read par.");
+    row("Command3", "toolTip", "Read parameters from module");
+    row("Command4", "text", "Write par.");
+    row("Command4", "toolTip", "Write parameters to module");
+    row("Command1", "text", "Clear");
+    row("Command1", "toolTip", "Clear parameters");
+    // Text fields and the labels that name them
+    row("Label1", "text", "Sys:");
+    row("txSys", "toolTip", "Number fo Central station : 0...7");
+    row("Label2", "text", "Obj:");
+    row("txObj", "toolTip", "Object number - 1 ... 8000");
+    row("Label3", "text", "RF:");
+    row("txRF", "toolTip", "Radio format - 0,1,2");
+    row("Label4", "text", "Source:");
+    row("txSource", "toolTip", "");
+    row("Label5", "text", "Test:");
+    row("txTest", "toolTip", "Test period : 0...240");
+    row("Label6", "text", "GSM_1:");
+    row("txGSMnum", "toolTip", "18 digits for GSM1 - 359000000000");
+    row("Label7", "text", "GSM_2:");
+    row("txGSMnum_text", "toolTip", "18 digits for GSM2 - 359000000000");
+    row("Label14", "text", "GSM_3:");
+    row("txGSMnum_3", "toolTip", "");
+    row("Label13", "text", "GSM_4:");
+    row("txGSMnum_4", "toolTip", "");
+    row("Label8", "text", "Output:");
+    row("txRele", "toolTip", "Output period - 0 ... 240 , 250");
+    row("Label9", "text", "Close:");
+    row("txCLsense", "toolTip", "Close sense: (2...250)x0.1 sec.");
+    row("Label10", "text", "Open:");
+    row("txOPsense", "toolTip", "Open sense: (2...250)x0.1 sec.");
+    row("Label11", "text", "Rest.:");
+    row("txRSsense", "toolTip", "Rest. sense: (2...250)x0.1 sec.");
+    row("Label12", "text", "Alarm:");
+    row("txALsense", "toolTip", "Alarm sense: (2...250)x0.1 sec.");
+    row("Label19", "text", "AC-OK:");
+    row("txACsense", "toolTip", "AC-OK sense: (5...250)x0.1 sec.");
+    row("Label20", "text", "AC-TR:");
+    row("txACTRsense", "toolTip", "AC-TROBLE sense: (5...250)x0.1 sec.");
+    row("Label26", "text", "Ring Time:");
+    row("txRingTime", "toolTip", "Ring Tme: (2...9)x10 sec.");
+    row("Label27", "text", "x10 sec.");
+    row("Label21", "text", "NumSRV:");
+    row("txSRV", "toolTip", "Number of Servers - 0 ... 4");
+    row("Label23", "text", "APN:");
+    row("txAPN", "toolTip", "28 char for APN");
+    row("Label22", "text", "User:");
+    row("txAPNun", "toolTip", "14 char for User name");
+    row("Label24", "text", "Pass:");
+    row("txAPNps", "toolTip", "14 char for Password");
+    row("Label18", "text", "SRV_1:");
+    row("txtIP_1", "toolTip", "SRV_1 : IP address - 000.000.000.000");
+    row("txtPort_1", "toolTip", "SRV_1 : IP port - 00000");
+    row("Label17", "text", "SRV_2:");
+    row("txtIP_2", "toolTip", "SRV_2 : IP address - 000.000.000.000");
+    row("txtPort_2", "toolTip", "SRV_2 : IP port - 00000");
+    row("Label15", "text", "SRV_3:");
+    row("txtIP_3", "toolTip", "SRV_3 : IP address - 000.000.000.000");
+    row("txtPort_3", "toolTip", "SRV_3 : IP port - 00000");
+    row("Label16", "text", "SRV_4:");
+    row("txtIP_4", "toolTip", "SRV_4 : IP address - 000.000.000.000");
+    row("txtPort_4", "toolTip", "SRV_4 : IP port - 00000");
+    // Check boxes and options
+    row("Check8_0", "text", "OC");
+    row("Check8_0", "toolTip", "SMS-OC");
+    row("Check8_1", "text", "GPRS");
+    row("Check8_1", "toolTip", "GPRS/SMS mode");
+    row("Check8_2", "text", "Voice");
+    row("Check8_2", "toolTip", "RING mode - (Voice/CSD)");
+    row("Check8_3", "text", "RING");
+    row("Check8_3", "toolTip", "GSM-3 for Ring");
+    row("Check8_4", "text", "RING");
+    row("Check8_4", "toolTip", "GSM-4 for Ring");
+    row("Check8_5", "text", "SMS");
+    row("Check8_5", "toolTip", "GSM-3 for SMS");
+    row("Check8_6", "text", "SMS");
+    row("Check8_6", "toolTip", "GSM-4 for SMS");
+    row("Check8_7", "text", "RING");
+    row("Check8_7", "toolTip", "GSM-1 for Ring");
+    row("Check9_0", "text", "RING");
+    row("Check9_0", "toolTip", "GSM-2 for Ring");
+    row("Check9_1", "text", "AL");
+    row("Check9_1", "toolTip", "SMS-AL");
+    row("Check9_2", "text", "BAT");
+    row("Check9_2", "toolTip", "SMS-BAT");
+    row("Check9_3", "text", "AC");
+    row("Check9_3", "toolTip", "SMS-AC");
+    row("Check9_4", "text", "SMS");
+    row("Check9_4", "toolTip", "GSM-1 for SMS");
+    row("Check9_5", "text", "SMS");
+    row("Check9_5", "toolTip", "GSM-2 for SMS");
+    row("Check9_6", "text", "OUT");
+    row("Check9_6", "toolTip", "SMS-OUTPUT");
+    row("Check9_7", "text", "START");
+    row("Check9_7", "toolTip", "SMS-START");
+    row("Check10", "text", "SMS-OUTPUT REVERSE");
+    row("Check10", "toolTip", "SMS-OUTPUT REVERSE");
+    row("Option1_0", "text", "RING-ALARM");
+    row("Option1_0", "toolTip", "Ring GSM in ALARM");
+    row("Option1_1", "text", "RING-RESTORE");
+    row("Option1_1", "toolTip", "Ring GSM in RESTORE");
+    // Lists, status and lamps
+    row("cmbPort2", "toolTip", "COM port");
+    row("Label25", "text", "GSM operator:");
+    row("Combo1", "toolTip", "");
+    row("labStat", "text", " ? ? ? ? ? ? ? ? ?");
+    row("labStat", "toolTip", "Info...");
+    row("imgConnected2", "toolTip", "COM Port is OPEN");
+    row("imgNotConnected2", "toolTip", "COM Port is CLOSE");
+}
+
+void WindowTest::designTexts() {
+    QFETCH(QString, control);
+    QFETCH(QString, property);
+    QFETCH(QString, expected);
+    Fixture f;
+    const QWidget* widget = f.window->findChild<QWidget*>(control);
+    QVERIFY2(widget, qPrintable(control));
+    const QVariant value = widget->property(qPrintable(property));
+    QVERIFY2(value.isValid(), qPrintable(property));
+    QCOMPARE(value.toString(), expected);
+}
+
+void WindowTest::designListsAndTimers() {
+    Fixture f;
+    auto* operators = f.control<QComboBox>("Combo1");
+    QStringList entries;
+    for (int i = 0; i < operators->count(); ++i)
+        entries << operators->itemText(i);
+    QCOMPARE(entries, (QStringList{"MTEL - BG", "MVJJDE - BG", "VIVACOM - BG"}));
+    QVERIFY(operators->isEditable());
+    QCOMPARE(f.control<LinkTimer>("Timer1")->interval(), 500);
+    QCOMPARE(f.control<LinkTimer>("Timer2")->interval(), 2000);
+    QCOMPARE(f.control<LinkTimer>("Timer3")->interval(), 500);
+}
+
+// Nothing is sent and nothing is asked: the port is closed, and a closed one left alone.
+void WindowTest::closingTheWindowClosesThePort() {
+    Fixture f;
+    Pty pty;
+    f.linkCom(1, pty.devicePath());
+    click(f.control<QPushButton>("Command2"));
+    QVERIFY(f.port.isOpen());
+    ModalBoxes boxes;
+    QVERIFY(f.window->close());
+    QVERIFY(!f.port.isOpen());
+    QTest::qWait(50);
+    QCOMPARE(pty.readAvailable(), QByteArray());
+    QVERIFY(boxes.texts.isEmpty());
+    Fixture closed;
+    QVERIFY(closed.window->close());
+    QVERIFY(!closed.port.isOpen());
 }
 
 QTEST_MAIN(WindowTest)
