@@ -145,6 +145,22 @@ private:
     const char* button_;
     QTimer poller_;
 };
+
+// Notes every sentence the status bar shows, in order, as the operator would see them.
+class SentenceRecorder : public QObject {
+public:
+    explicit SentenceRecorder(const DeskWindow& desk) {
+        connect(&poller_, &QTimer::timeout, this, [this, &desk] {
+            const QString now = desk.statusSentence();
+            if (sentences.isEmpty() || sentences.last() != now) sentences << now;
+        });
+        poller_.start(2);
+    }
+    QStringList sentences;
+
+private:
+    QTimer poller_;
+};
 } // namespace
 
 Q_DECLARE_METATYPE(zuvori::Field)
@@ -166,6 +182,11 @@ private slots:
     void recordHoldsEveryParameterOnOnePage();
     void lineMonitorShowsAFullRead();
     void lineMonitorKeepsTheLastTenThousandLines();
+    void filesAndComparisonWaitForAWrite();
+    void moduleValuesWaitForAWrite();
+    void statusBarFollowsTheWork();
+    void quittingAsksBeforeDiscardingEdits_data();
+    void quittingAsksBeforeDiscardingEdits();
 };
 
 void DeskWindowTest::menusAroundTheDesignedWindow() {
@@ -309,6 +330,11 @@ void DeskWindowTest::readAsksBeforeDiscardingEdits() {
     auto* read = d.terminal().findChild<QPushButton*>("Command3");
     QVERIFY(read->isEnabled());
     typeOver(d.field(Field::Test), "17");
+    {
+        Answer no(QMessageBox::No);
+        click(read);
+        QCOMPARE(no.texts, QStringList{"Discard 1 unwritten change?"});
+    }
     typeOver(d.field(Field::RingTime), "5");
     {
         Answer no(QMessageBox::No);
@@ -494,6 +520,169 @@ void DeskWindowTest::lineMonitorKeepsTheLastTenThousandLines() {
     monitor.noteReceived("last");
     QCOMPARE(monitor.findChild<QPlainTextEdit*>("lines")->blockCount(), 10000);
     QVERIFY(monitor.lines().last().contains("|last|"));
+}
+
+// Customer A's values go to the module; customer B's file opened and a comparison asked
+// for while the frames go must change nothing of what is sent.
+void DeskWindowTest::filesAndComparisonWaitForAWrite() {
+    Desk d;
+    SimulatorProcess module(d.folder.filePath("com1"), {"--quiet-start"});
+    d.openAndProgram(module);
+    typeOver(d.field(Field::Obj), "0042");
+    typeOver(d.field(Field::GSMnum), "359111");
+    typeOver(d.field(Field::APN), "customer-a");
+    ParameterValues b = d.terminal().shownValues();
+    b.text(Field::Obj) = "0777";
+    b.text(Field::GSMnum) = "359999";
+    b.text(Field::APN) = "customer-b";
+    b.text(Field::APNps) = "bsecret";
+    writeFile(d.path("b.r5k9"), writeConfiguration(b));
+    d.chosen = d.path("b.r5k9");
+
+    click(d.terminal().findChild<QPushButton*>("Command4"));
+    QTRY_VERIFY_WITH_TIMEOUT(d.terminal().linkState().writeStep >= 3, 5000);
+    QVERIFY(!d.action("actionOpen")->isEnabled());
+    QVERIFY(!d.action("actionCompare")->isEnabled());
+    QTest::keyClick(&d.desk, Qt::Key_O, Qt::ControlModifier);
+    d.action("actionOpen")->trigger();
+    d.action("actionCompare")->trigger();
+    QCOMPARE(d.field(Field::APN)->text(), QString("customer-a"));
+
+    auto* status = d.terminal().findChild<QLabel*>("labStat");
+    QTRY_COMPARE_WITH_TIMEOUT(status->text(), QString(" Write verified "), 20000);
+    QCOMPARE(module.stored(1), QByteArray("359111"));
+    QCOMPARE(module.stored(3), QByteArray("110042"));
+    QCOMPARE(module.stored(16), QByteArray("customer-a"));
+    QCOMPARE(module.stored(18), QByteArray(""));
+    QCOMPARE(module.frames("read"), 21); // the read-back alone: no comparison ran
+    // Afterwards both are there again.
+    QVERIFY(d.action("actionOpen")->isEnabled());
+    QVERIFY(d.action("actionCompare")->isEnabled());
+}
+
+// The comparison's table is open when a write starts (the table stays on screen while the
+// frames go): "Use module's values" waits for it.
+void DeskWindowTest::moduleValuesWaitForAWrite() {
+    Desk d;
+    SimulatorProcess module(d.folder.filePath("com1"), {"--quiet-start", "--set", "16=696e74"});
+    d.openAndProgram(module);
+    QTRY_VERIFY(d.action("actionCompare")->isEnabled());
+    bool useOfferedMidWrite = true;
+    QTimer poller;
+    QObject::connect(&poller, &QTimer::timeout, &d.desk, [&] {
+        auto* dialog = qobject_cast<CompareDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        auto* write = d.terminal().findChild<QPushButton*>("Command4");
+        if (d.terminal().linkState().writeStep == 0 && write->isEnabled()) {
+            click(write);
+            return;
+        }
+        if (d.terminal().linkState().writeStep < 3) return;
+        auto* use = dialog->findChild<QPushButton*>("useModule");
+        useOfferedMidWrite = use->isEnabled();
+        click(use);
+        if (dialog->isVisible()) click(dialog->findChild<QPushButton*>("close"));
+        poller.stop();
+    });
+    poller.start(5);
+    d.action("actionCompare")->trigger();
+    auto* status = d.terminal().findChild<QLabel*>("labStat");
+    QTRY_COMPARE_WITH_TIMEOUT(status->text(), QString(" Write verified "), 25000);
+    QVERIFY(!useOfferedMidWrite);
+    QCOMPARE(d.field(Field::APN)->text(), QString("inet-gprs.mtel.bg"));
+    QCOMPARE(module.stored(16), QByteArray("inet-gprs.mtel.bg"));
+}
+
+// What the bar says while a write and its read-back run, after "Active" and after RS.
+void DeskWindowTest::statusBarFollowsTheWork() {
+    Desk d;
+    SimulatorProcess module(d.folder.filePath("com1"), {"--quiet-start"});
+    d.openAndProgram(module);
+    auto* status = d.terminal().findChild<QLabel*>("labStat");
+    SentenceRecorder bar(d.desk);
+    click(d.terminal().findChild<QPushButton*>("Command3"));
+    QTRY_COMPARE_WITH_TIMEOUT(d.terminal().linkState().readStep, qint16(0), 10000);
+    QTRY_VERIFY(d.desk.statusSentence().startsWith("Read 21 blocks in "));
+    // A fast read passes some blocks between two looks; those seen go up from block 1.
+    const QStringList reading = bar.sentences.filter(QRegularExpression("^Reading block \\d+ of 21$"));
+    QVERIFY2(!reading.isEmpty() && reading.first() == "Reading block 1 of 21",
+             qPrintable(bar.sentences.join(" | ")));
+    int last = 0;
+    for (const QString& sentence : reading) {
+        const int block = sentence.section(' ', 2, 2).toInt();
+        QVERIFY2(block > last, qPrintable(bar.sentences.join(" | ")));
+        last = block;
+    }
+
+    bar.sentences.clear();
+    click(d.terminal().findChild<QPushButton*>("Command4"));
+    QTRY_COMPARE_WITH_TIMEOUT(status->text(), QString(" Write verified "), 20000);
+    QCOMPARE(d.desk.statusSentence(), QString("Write verified: 21 blocks"));
+    QStringList writing = bar.sentences.filter(QRegularExpression("^Writing block "));
+    // One frame every 500 ms; the last one's sentence may last only until its
+    // acknowledgement, a few milliseconds.
+    QStringList expected;
+    for (int k = 1; k <= 20; ++k)
+        expected << QString("Writing block %1 of 21").arg(k);
+    QVERIFY2(writing.mid(0, 20) == expected, qPrintable(bar.sentences.join(" | ")));
+    QVERIFY2(writing.size() == 20 || writing.last() == "Writing block 21 of 21",
+             qPrintable(bar.sentences.join(" | ")));
+    QVERIFY2(bar.sentences.contains("Reading back block 1 of 21"), qPrintable(bar.sentences.join(" | ")));
+
+    click(d.terminal().findChild<QPushButton*>("Command6"));
+    QCOMPARE(status->text(), QString(" Active mode "));
+    QCOMPARE(d.desk.statusSentence(), QString("Module returned to normal operation"));
+    click(d.terminal().findChild<QPushButton*>("Command2"));
+    QVERIFY(!d.port.isOpen());
+    QCOMPARE(d.desk.statusSentence(), QString("Port COM 1 closed"));
+    QTest::qWait(300);
+    QCOMPARE(d.desk.statusSentence(), QString("Port COM 1 closed"));
+}
+
+void DeskWindowTest::quittingAsksBeforeDiscardingEdits_data() {
+    QTest::addColumn<QStringList>("edits"); // fields typed into, each "7"
+    QTest::addColumn<bool>("byMenu");       // File -> Quit, or the window's close button
+    QTest::addColumn<QString>("question");  // empty: none asked
+    QTest::addRow("no edit") << QStringList() << true << QString();
+    QTest::addRow("one edit, menu") << QStringList{"txTest"} << true
+                                    << QString("Quit and discard 1 unwritten change?");
+    QTest::addRow("two edits, close button")
+        << QStringList{"txTest", "txRingTime"} << false << QString("Quit and discard 2 unwritten changes?");
+}
+
+void DeskWindowTest::quittingAsksBeforeDiscardingEdits() {
+    QFETCH(QStringList, edits);
+    QFETCH(bool, byMenu);
+    QFETCH(QString, question);
+    Desk d;
+    Pty pty;
+    QVERIFY(pty.isValid());
+    QFile::link(pty.devicePath(), d.folder.filePath("com1"));
+    click(d.terminal().findChild<QPushButton*>("Command2"));
+    QVERIFY(d.port.isOpen());
+    d.enterProgramMode();
+    for (const QString& name : edits)
+        typeOver(d.terminal().findChild<QLineEdit*>(name), "7");
+    const auto quit = [&] {
+        if (byMenu)
+            d.action("actionQuit")->trigger();
+        else
+            d.desk.close();
+    };
+    if (!question.isEmpty()) {
+        Answer no(QMessageBox::No);
+        quit();
+        QCOMPARE(no.texts, QStringList{question});
+        QVERIFY(d.desk.isVisible());
+        QVERIFY(d.port.isOpen());
+    }
+    Answer yes(QMessageBox::Yes);
+    quit();
+    QCOMPARE(yes.texts, question.isEmpty() ? QStringList() : QStringList{question});
+    QVERIFY(!d.desk.isVisible());
+    QVERIFY(!d.port.isOpen());
+    QTest::qWait(50);
+    QCOMPARE(pty.readAvailable(), QByteArray()); // nothing sent on the way out
 }
 
 QTEST_MAIN(DeskWindowTest)

@@ -47,7 +47,9 @@ CompareDialog::CompareDialog(const QList<ParameterDifference>& differences, QWid
     buttons->addStretch();
     auto* use = new QPushButton(QStringLiteral("Use module's values"), this);
     use->setObjectName(QStringLiteral("useModule"));
-    use->setEnabled(n > 0);
+    use_ = use;
+    differs_ = n > 0;
+    use->setEnabled(differs_);
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(QStringLiteral("close"));
     close->setDefault(true);
@@ -55,11 +57,16 @@ CompareDialog::CompareDialog(const QList<ParameterDifference>& differences, QWid
     buttons->addWidget(close);
     layout->addLayout(buttons);
     connect(use, &QPushButton::clicked, this, [this] {
+        if (!use_->isEnabled()) return;
         useModule_ = true;
         accept();
     });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     resize(420, 300);
+}
+
+void CompareDialog::setUseAllowed(bool allowed) {
+    use_->setEnabled(differs_ && allowed);
 }
 
 } // namespace zuvori

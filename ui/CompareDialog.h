@@ -15,8 +15,13 @@ public:
 
     // The operator chose "Use module's values".
     bool useModule() const { return useModule_; }
+    // "Use module's values" is offered only while nothing would be changed under a
+    // transfer that runs.
+    void setUseAllowed(bool allowed);
 
 private:
+    class QPushButton* use_ = nullptr;
+    bool differs_ = false;
     bool useModule_ = false;
 };
 

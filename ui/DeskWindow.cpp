@@ -10,6 +10,9 @@
 #include "ui/ControlCatalogue.h"
 #include "ui/LineMonitor.h"
 #include "ui/ModuleRecord.h"
+#include "ui/OperationGate.h"
+#include "ui/OperatorQuestions.h"
+#include "ui/StatusNarration.h"
 #include "ui/TerminalWindow.h"
 #include "ui/WindowCentring.h"
 
@@ -53,18 +56,26 @@ DeskWindow::DeskWindow(SerialPort& port, QWidget* parent) : QMainWindow(parent),
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     terminal_->setReadConfirmation([this] { return confirmRead(); });
-    connect(&terminal_->link(), &SessionLink::eventsReady, this,
-            [this](const QList<SessionEvent>& events) { sayWhatHappened(events); });
+    gate_ = new OperationGate(this);
+    narration_ = new StatusNarration(terminal_->session(), this);
+    connect(narration_, &StatusNarration::changed, this, &DeskWindow::showSentence);
+    showSentence(narration_->sentence());
+    // Before any box of the same input waits for the operator: the bar and the menus
+    // stand for what happened, not for what was before it.
+    connect(terminal_, &TerminalWindow::eventsShown, this,
+            [this](const QList<SessionEvent>& events) { followSession(events); });
     connect(&terminal_->link(), &SessionLink::frameSent, monitor_, &LineMonitor::noteSent);
     connect(&terminal_->link(), &SessionLink::bytesReceived, monitor_, &LineMonitor::noteReceived);
-    connect(terminal_, &TerminalWindow::portChanged, this, [this](bool open) {
-        if (open) monitor_->restart();
-        say(open ? QStringLiteral("Port COM %1 open (%2)").arg(port_.portNumber()).arg(port_.deviceName())
-                 : QStringLiteral("Port COM %1 closed").arg(port_.portNumber()));
+    connect(terminal_, &TerminalWindow::portChanged, this, [this](bool open, bool lost) {
+        if (open) {
+            monitor_->restart();
+            narration_->portOpened(port_.portNumber(), port_.deviceName());
+        } else {
+            narration_->portClosed(port_.portNumber(), lost);
+        }
     });
-    resetCountdown_.setInterval(100);
-    connect(&resetCountdown_, &QTimer::timeout, this, [this] { sayResetWindow(); });
-    say(QStringLiteral("Open the port, then reset the module"));
+    gate_->hold(open_);
+    gate_->hold(compare_, [this] { return terminal_->session().controls().read; });
 
     chooseFile_ = [this](FileChoice choice) {
         switch (choice) {
@@ -87,12 +98,12 @@ DeskWindow::DeskWindow(SerialPort& port, QWidget* parent) : QMainWindow(parent),
 
 void DeskWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    QAction* open = file->addAction(QStringLiteral("&Open configuration..."), this, [this] {
+    open_ = file->addAction(QStringLiteral("&Open configuration..."), this, [this] {
         const QString path = chooseFile_(FileChoice::Open);
         if (!path.isEmpty()) openConfiguration(path);
     });
-    open->setObjectName(QStringLiteral("actionOpen"));
-    open->setShortcut(QKeySequence::Open);
+    open_->setObjectName(QStringLiteral("actionOpen"));
+    open_->setShortcut(QKeySequence::Open);
     QAction* save = file->addAction(QStringLiteral("&Save configuration..."), this, [this] {
         QString path = chooseFile_(FileChoice::Save);
         if (path.isEmpty()) return;
@@ -117,7 +128,7 @@ void DeskWindow::buildMenus() {
     compare_ = module->addAction(QStringLiteral("&Compare with module..."), this,
                                  [this] { terminal_->link().drive([](ModuleSession& s) { s.compare(); }); });
     compare_->setObjectName(QStringLiteral("actionCompare"));
-    compare_->setEnabled(false); // in program mode, when "Read par." could run
+    // In program mode, when "Read par." could run, and not while anything else runs.
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     QAction* gprs = view->addAction(QStringLiteral("&GPRS settings"));
@@ -165,6 +176,10 @@ QString DeskWindow::statusSentence() const {
 }
 
 void DeskWindow::say(const QString& sentence) {
+    narration_->tell(sentence);
+}
+
+void DeskWindow::showSentence(const QString& sentence) {
     sentence_->setText(sentence);
     sentence_->setToolTip(sentence); // whole, where the bar is too narrow for it
 }
@@ -180,8 +195,7 @@ bool DeskWindow::confirmRead() {
     const QStringList changed = terminal_->unwrittenChanges();
     if (changed.isEmpty()) return true;
     QMessageBox box(QMessageBox::Question, QString::fromLatin1(cat::kApplicationTitle),
-                    QStringLiteral("Discard %1 unwritten changes?").arg(changed.size()),
-                    QMessageBox::Yes | QMessageBox::No, this);
+                    discardQuestion(changed.size()), QMessageBox::Yes | QMessageBox::No, this);
     box.setInformativeText(changed.join(QStringLiteral(", ")));
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
@@ -250,39 +264,16 @@ bool DeskWindow::exportRecord(const QString& path) {
     return true;
 }
 
-// The status bar says in plain words what the caption's few words stand for.
-void DeskWindow::sayWhatHappened(const QList<SessionEvent>& events) {
-    compare_->setEnabled(terminal_->session().controls().read);
+// The status bar says in plain words what the caption's few words stand for; the
+// commands that replace what is shown wait while a transfer runs.
+void DeskWindow::followSession(const QList<SessionEvent>& events) {
+    gate_->follow(terminal_->session());
+    narration_->follow(events);
     for (const SessionEvent& event : events) {
-        if (const auto* caption = std::get_if<event::Caption>(&event)) {
-            if (caption->text == QLatin1String(" RESET ")) {
-                resetTime_.start();
-                resetCountdown_.start();
-                sayResetWindow();
-            } else if (caption->text == QLatin1String(" Read... ") && !readTime_.isValid()) {
-                readTime_.start();
-            }
-        } else if (const auto* compared = std::get_if<event::CompareCompleted>(&event)) {
-            readTime_.invalidate();
+        if (const auto* compared = std::get_if<event::CompareCompleted>(&event)) {
             // Once the session's output has been carried out: the table waits for the operator.
             QMetaObject::invokeMethod(
                 this, [this, module = compared->module] { showComparison(module); }, Qt::QueuedConnection);
-        } else if (std::holds_alternative<event::ReadCompleted>(event)) {
-            say(QStringLiteral("Read 21 blocks in %1 s").arg(double(readTime_.elapsed()) / 1000, 0, 'f', 1));
-            readTime_.invalidate();
-        } else if (const auto* failed = std::get_if<event::ReadFailed>(&event)) {
-            say(failed->block > 0 ? QStringLiteral("No answer from the module (block %1)").arg(failed->block)
-                                  : QStringLiteral("The read was stopped"));
-            readTime_.invalidate();
-        } else if (std::holds_alternative<event::WriteVerified>(event)) {
-            say(QStringLiteral("Write verified: 21 blocks"));
-            readTime_.invalidate();
-        } else if (const auto* failed = std::get_if<event::WriteFailed>(&event)) {
-            const qsizetype n = failed->differences.size();
-            say(n == 0   ? QStringLiteral("The write did not finish: write again")
-                : n == 1 ? QStringLiteral("1 parameter differs after the write")
-                         : QStringLiteral("%1 parameters differ after the write").arg(n));
-            readTime_.invalidate();
         }
     }
 }
@@ -295,25 +286,33 @@ void DeskWindow::showComparison(const ParameterValues& module) {
             ? QStringLiteral("1 parameter differs from the module")
             : QStringLiteral("%1 parameters differ from the module").arg(differences.size()));
     CompareDialog dialog(differences, this);
+    // The module's values would change what a transfer started meanwhile sends.
+    dialog.setUseAllowed(!gate_->busy());
+    connect(gate_, &OperationGate::busyChanged, &dialog,
+            [&dialog](bool busy) { dialog.setUseAllowed(!busy); });
     dialog.exec();
-    if (!dialog.useModule()) return;
+    if (!dialog.useModule() || gate_->busy()) return;
     terminal_->showValues(module);
     say(QStringLiteral("The window shows the module's values"));
 }
 
-void DeskWindow::sayResetWindow() {
-    const ModuleSession& session = terminal_->session();
-    if (session.phase() == ModuleSession::Phase::ResetWindow) {
-        const double left = qMax(0.0, double(kResetWindowMs - resetTime_.elapsed()) / 1000);
-        say(QStringLiteral("Reset notice: press Program within %1 s").arg(left, 0, 'f', 1));
-        return;
-    }
-    resetCountdown_.stop();
-    say(session.state().confirmedInWindow ? QStringLiteral("Program mode: the module takes reads and writes")
-                                          : QStringLiteral("No Program in time: reset the module again"));
+// File -> Quit and the window's close button ask, as "Read par." does, before unwritten
+// edits are lost.
+bool DeskWindow::confirmQuit() {
+    const QStringList changed = terminal_->unwrittenChanges();
+    if (changed.isEmpty()) return true;
+    QMessageBox box(QMessageBox::Question, QString::fromLatin1(cat::kApplicationTitle),
+                    quitDiscardQuestion(changed.size()), QMessageBox::Yes | QMessageBox::No, this);
+    box.setInformativeText(changed.join(QStringLiteral(", ")));
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void DeskWindow::closeEvent(QCloseEvent* event) {
+    if (!confirmQuit()) {
+        event->ignore();
+        return;
+    }
     if (port_.isOpen()) port_.close();
     event->accept();
 }

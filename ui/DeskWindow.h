@@ -3,10 +3,8 @@
 #include "model/ParameterValues.h"
 #include "protocol/SessionOutput.h"
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
-#include <QTimer>
 #include <functional>
 
 class QAction;
@@ -16,6 +14,8 @@ namespace zuvori {
 
 class SerialPort;
 class LineMonitor;
+class OperationGate;
+class StatusNarration;
 class TerminalWindow;
 class WindowCentring;
 
@@ -51,21 +51,22 @@ private:
     void showAbout();
     void showComparison(const ParameterValues& module);
     void say(const QString& sentence);
-    void sayWhatHappened(const QList<SessionEvent>& events);
-    void sayResetWindow();
+    void showSentence(const QString& sentence);
+    void followSession(const QList<SessionEvent>& events);
     void warn(const QString& text, const QString& detail = QString());
     bool confirmRead();
+    bool confirmQuit();
 
     SerialPort& port_;
     TerminalWindow* terminal_ = nullptr;
     QLabel* sentence_ = nullptr;
     WindowCentring* centring_ = nullptr;
+    QAction* open_ = nullptr;
     QAction* compare_ = nullptr;
     LineMonitor* monitor_ = nullptr;
     std::function<QString(FileChoice)> chooseFile_;
-    QElapsedTimer readTime_;
-    QElapsedTimer resetTime_;
-    QTimer resetCountdown_;
+    OperationGate* gate_ = nullptr;
+    StatusNarration* narration_ = nullptr;
 };
 
 } // namespace zuvori

@@ -321,7 +321,7 @@ void TerminalWindow::portButtonClick() {
     showPortState(open);
     portButton_->setToolTip(open ? QStringLiteral("CLOSE COM Port") : QStringLiteral("OPEN COM Port"));
     selectPortEntry(port_.portNumber() - 1);
-    emit portChanged(open);
+    emit portChanged(open, false);
 }
 
 void TerminalWindow::greenLampClick() {
@@ -341,7 +341,7 @@ void TerminalWindow::redLampClick() {
 void TerminalWindow::onPortLost() {
     showPortState(false);
     portButton_->setToolTip(QStringLiteral("OPEN COM Port"));
-    emit portChanged(false);
+    emit portChanged(false, true);
 }
 
 // --- operator presets and the server-count rule ----------------------------------------
@@ -415,6 +415,7 @@ void TerminalWindow::apply(const QList<SessionEvent>& events) {
         if (std::holds_alternative<event::WriteVerified>(event)) baseline_ = shownValues();
     }
     refreshMarks();
+    emit eventsShown(events);
     for (const event::Message& box : boxes) {
         showMessage(box.text, box.detail);
         if (box.refusal) drive([](ModuleSession& s) { s.refusalClosed(); });

@@ -63,8 +63,11 @@ public:
     bool gprsSettingsShown() const { return gprsShown_; }
 
 signals:
-    // The port was opened, closed by the operator, or lost.
-    void portChanged(bool open);
+    // The port was opened, closed by the operator, or lost (`lost`: it went away).
+    void portChanged(bool open, bool lost);
+    // What one input of the session gave, once shown and before any box it brings
+    // waits for the operator.
+    void eventsShown(const QList<SessionEvent>& events);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,0 +1,121 @@
+#include "ui/StatusNarration.h"
+
+#include "model/ParameterCatalogue.h"
+#include "protocol/ModuleSession.h"
+
+namespace zuvori {
+
+StatusNarration::StatusNarration(const ModuleSession& session, QObject* parent)
+    : QObject(parent), session_(session) {
+    resetCountdown_.setInterval(100);
+    connect(&resetCountdown_, &QTimer::timeout, this, [this] { countDown(); });
+    tell(QStringLiteral("Open the port, then reset the module"));
+}
+
+void StatusNarration::tell(const QString& sentence) {
+    if (sentence == sentence_) return;
+    sentence_ = sentence;
+    emit changed(sentence_);
+}
+
+void StatusNarration::portOpened(int com, const QString& device) {
+    tell(QStringLiteral("Port COM %1 open (%2)").arg(com).arg(device));
+}
+
+void StatusNarration::portClosed(int com, bool lost) {
+    resetCountdown_.stop();
+    readTime_.invalidate();
+    tell(lost ? QStringLiteral("Port COM %1 lost: the line to the module is gone").arg(com)
+              : QStringLiteral("Port COM %1 closed").arg(com));
+}
+
+void StatusNarration::follow(const QList<SessionEvent>& events) {
+    for (const SessionEvent& event : events)
+        outcome(event);
+    sayPhase();
+}
+
+// How something ended, or what the caption's change stands for.
+void StatusNarration::outcome(const SessionEvent& event) {
+    if (const auto* caption = std::get_if<event::Caption>(&event)) {
+        const QString& text = caption->text;
+        if (text == QLatin1String(" RESET ")) {
+            resetTime_.start();
+            resetCountdown_.start();
+            countDown();
+        } else if (text == QLatin1String(" Read... ")) {
+            if (!readTime_.isValid()) readTime_.start();
+        } else if (text == QLatin1String(" Active mode ")) {
+            tell(QStringLiteral("Module returned to normal operation"));
+        } else if (text == QLatin1String(" Reset the module ")) {
+            tell(QStringLiteral("No Program in time: reset the module again"));
+        } else if (text == QLatin1String(" Device ERROR !")) {
+            tell(QStringLiteral("The module sent data out of turn: reset it and press Program"));
+        } else if (text == QLatin1String(" Program mode ") && session_.state().confirmedInWindow &&
+                   session_.phase() == ModuleSession::Phase::Program) {
+            tell(QStringLiteral("Program mode: the module takes reads and writes"));
+        }
+    } else if (const auto* box = std::get_if<event::Message>(&event); box && box->refusal) {
+        if (session_.phase() != ModuleSession::Phase::Writing)
+            tell(QStringLiteral("Nothing was written: a value cannot go to the module"));
+    } else if (std::holds_alternative<event::CompareCompleted>(event)) {
+        readTime_.invalidate();
+        tell(QStringLiteral("Compared 21 blocks with the window"));
+    } else if (std::holds_alternative<event::ReadCompleted>(event)) {
+        tell(QStringLiteral("Read %1 blocks in %2 s")
+                 .arg(kBlockCount)
+                 .arg(double(readTime_.elapsed()) / 1000, 0, 'f', 1));
+        readTime_.invalidate();
+    } else if (const auto* failed = std::get_if<event::ReadFailed>(&event)) {
+        tell(failed->block > 0 ? QStringLiteral("No answer from the module (block %1)").arg(failed->block)
+                               : QStringLiteral("The read was stopped"));
+        readTime_.invalidate();
+    } else if (std::holds_alternative<event::WriteVerified>(event)) {
+        tell(QStringLiteral("Write verified: %1 blocks").arg(kBlockCount));
+        readTime_.invalidate();
+    } else if (const auto* failed = std::get_if<event::WriteFailed>(&event)) {
+        const qsizetype n = failed->differences.size();
+        tell(n == 0   ? QStringLiteral("The write did not finish: write again")
+             : n == 1 ? QStringLiteral("1 parameter differs after the write")
+                      : QStringLiteral("%1 parameters differ after the write").arg(n));
+        readTime_.invalidate();
+    }
+}
+
+// While a transfer runs the sentence follows it block by block.
+void StatusNarration::sayPhase() {
+    const LinkState& state = session_.state();
+    switch (session_.phase()) {
+    case ModuleSession::Phase::Writing:
+    case ModuleSession::Phase::AwaitingLastAck:
+        // The block whose frame went last (the last one stays until the module confirms
+        // it); before the first tick, the one about to go.
+        tell(QStringLiteral("Writing block %1 of %2")
+                 .arg(qBound(1, state.writeStep - 1, kBlockCount))
+                 .arg(kBlockCount));
+        return;
+    case ModuleSession::Phase::Reading: {
+        const int block = qBound(1, int(state.readStep), kBlockCount);
+        tell(state.verifying ? QStringLiteral("Reading back block %1 of %2").arg(block).arg(kBlockCount)
+                             : QStringLiteral("Reading block %1 of %2").arg(block).arg(kBlockCount));
+        return;
+    }
+    case ModuleSession::Phase::ResetWindow:
+    case ModuleSession::Phase::Idle:
+    case ModuleSession::Phase::Program:
+    case ModuleSession::Phase::Active:
+        return;
+    }
+}
+
+// The reset window's time left, while it is open.
+void StatusNarration::countDown() {
+    if (session_.phase() != ModuleSession::Phase::ResetWindow) {
+        resetCountdown_.stop();
+        return;
+    }
+    const double left = qMax(0.0, double(kResetWindowMs - resetTime_.elapsed()) / 1000);
+    tell(QStringLiteral("Reset notice: press Program within %1 s").arg(left, 0, 'f', 1));
+}
+
+} // namespace zuvori
