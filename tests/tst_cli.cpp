@@ -13,7 +13,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using namespace zuvori;
 using zuvori::test::SimulatorProcess;
@@ -42,7 +48,10 @@ struct Cli {
         QFile file(path(name));
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write");
     }
+    // Runs in the program's process before it starts, to set its limits.
+    std::function<void()> childSetup;
     void start(const QStringList& arguments) {
+        if (childSetup) process.setChildProcessModifier(childSetup);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", home.path());
         process.setProcessEnvironment(env);
@@ -96,6 +105,11 @@ private slots:
     void lineLostMidWrite();
     void readForScripts();
     void provisionABatch();
+    void onlyRegularFilesAreRead_data();
+    void onlyRegularFilesAreRead();
+    void outputThatIsNoFileIsNeverReplaced_data();
+    void outputThatIsNoFileIsNeverReplaced();
+    void aFullDiskKeepsTheOldFile();
 };
 
 void CliTest::checkAFile() {
@@ -271,6 +285,103 @@ void CliTest::provisionABatch() {
     QVERIFY2(lines.at(1).startsWith("2\tobject 0123\tverified\t"), qPrintable(lines.at(1)));
     QVERIFY2(lines.at(2).startsWith("3\tobject 0123\tverified\t"), qPrintable(lines.at(2)));
     QVERIFY2(cli.err.contains("Written 3, verified 2, failed 1"), cli.err.constData());
+}
+
+void CliTest::onlyRegularFilesAreRead_data() {
+    QTest::addColumn<QStringList>("command"); // FILE stands for the file
+    QTest::addColumn<QString>("kind");
+    const QStringList commands[] = {{"check", "FILE"},
+                                    {"write", "1", "FILE"},
+                                    {"compare", "1", "FILE"},
+                                    {"provision", "1", "FILE", "--count", "1"}};
+    for (const QStringList& command : commands) {
+        QTest::newRow(qPrintable(command.first() + " a FIFO")) << command << "a FIFO";
+        QTest::newRow(qPrintable(command.first() + " /dev/null")) << command << "a character device";
+        QTest::newRow(qPrintable(command.first() + " a folder")) << command << "a directory";
+    }
+}
+
+// A FIFO would hold the program in open() for ever: it is refused at once, as is a
+// device or a folder, naming what it is; nothing is sent.
+void CliTest::onlyRegularFilesAreRead() {
+    QFETCH(QStringList, command);
+    QFETCH(QString, kind);
+    Cli cli;
+    QString path = cli.path("site.r5k9");
+    if (kind == "a FIFO")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == "a directory")
+        QVERIFY(QDir(cli.home.path()).mkdir("site.r5k9"));
+    else
+        path = "/dev/null";
+    SimulatorProcess module(cli.linkPath(1), {});
+    command.replace(command.indexOf("FILE"), path);
+    cli.start(command);
+    QCOMPARE(cli.finish(5000), 2);
+    QCOMPARE(QString::fromUtf8(cli.err), QString("%1 is %2, not a regular file\n").arg(path, kind));
+    QCOMPARE(module.received(), QByteArray());
+}
+
+void CliTest::outputThatIsNoFileIsNeverReplaced_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a FIFO") << "a FIFO";
+    QTest::newRow("a folder") << "a directory";
+    QTest::newRow("a device node") << "a character device";
+}
+
+// read -o onto a FIFO, a device or a folder: refused before any module is read, and
+// what is there stays what it was.
+void CliTest::outputThatIsNoFileIsNeverReplaced() {
+    QFETCH(QString, kind);
+    Cli cli;
+    const QString path = cli.path("site.r5k9");
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == "a FIFO")
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    else if (kind == "a directory")
+        QVERIFY(QDir(cli.home.path()).mkdir("site.r5k9"));
+    else if (::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+        QSKIP("making a device node needs root; /dev/null itself is not put at risk");
+    struct stat before {};
+    QCOMPARE(::lstat(name.constData(), &before), 0);
+    SimulatorProcess module(cli.linkPath(1), {});
+    cli.start({"read", "1", "-o", path, "--wait", "3"});
+    QCOMPARE(cli.finish(5000), 2);
+    QCOMPARE(QString::fromUtf8(cli.err), QString("%1 is %2, not a regular file\n").arg(path, kind));
+    struct stat after {};
+    QCOMPARE(::lstat(name.constData(), &after), 0);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(module.received(), QByteArray());
+}
+
+// The disk fills while read -o writes (a file-size limit stands in for it): the file
+// that was there stays whole, nothing is left beside it, and the program says so with
+// exit code 2.
+void CliTest::aFullDiskKeepsTheOldFile() {
+    Cli cli;
+    const QByteArray old = writeConfiguration(defaults());
+    cli.writeFile("site.r5k9", old);
+    SimulatorProcess module(cli.linkPath(1), {"--set", "3=323130303432"});
+    cli.childSetup = [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 300; // room for a lock file, not for a configuration
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    cli.start({"read", "1", "-o", cli.path("site.r5k9"), "--wait", "10"});
+    QVERIFY(cli.waitForLine("Reset or power the module now..."));
+    module.resetNotice();
+    QCOMPARE(cli.finish(), 2);
+    QVERIFY2(cli.err.contains(QString("%1: %2; the configuration was not saved\n")
+                                  .arg(cli.path("site.r5k9"), QString::fromLocal8Bit(std::strerror(EFBIG)))
+                                  .toUtf8()),
+             cli.err.constData());
+    QFile file(cli.path("site.r5k9"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), old);
+    QCOMPARE(QDir(cli.home.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"site.r5k9"});
 }
 
 QTEST_GUILESS_MAIN(CliTest)

@@ -2,6 +2,7 @@
 
 #include "model/ConfigurationFile.h"
 #include "model/ParameterDifferences.h"
+#include "model/WholeFile.h"
 #include "protocol/ModuleSession.h"
 #include "serial/PortNames.h"
 #include "serial/SerialPort.h"
@@ -17,19 +18,13 @@
 #include "ui/WindowCentring.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QStatusBar>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
 
 namespace zuvori {
 
@@ -202,14 +197,12 @@ bool DeskWindow::confirmRead() {
 }
 
 bool DeskWindow::openConfiguration(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        warn(QStringLiteral("The configuration could not be opened."),
-             QStringLiteral("%1: %2").arg(path, file.errorString()));
+    const auto bytes = readWholeFile(path, kConfigurationFileLimit);
+    if (const auto* error = std::get_if<QString>(&bytes)) {
+        warn(QStringLiteral("The configuration could not be opened."), *error);
         return false;
     }
-    // One byte past the limit is enough to know the file is too large.
-    const auto read = readConfiguration(file.read(kConfigurationFileLimit + 1));
+    const auto read = readConfiguration(std::get<QByteArray>(bytes));
     if (const auto* fault = std::get_if<ConfigurationError>(&read)) {
         warn(QStringLiteral("The configuration was not opened: nothing in the window has changed."),
              QStringLiteral("%1\n\n%2").arg(QFileInfo(path).fileName(), fault->text()));
@@ -231,17 +224,10 @@ bool DeskWindow::saveConfiguration(const QString& path) {
              fault->text());
         return false;
     }
-    QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly);
-#ifdef Q_OS_UNIX
     // It holds the GPRS password: readable by its owner only, from its first byte.
-    if (written) written = ::fchmod(file.handle(), S_IRUSR | S_IWUSR) == 0;
-#endif
-    const QByteArray bytes = writeConfiguration(values);
-    written = written && file.write(bytes) == bytes.size() && file.commit();
-    if (!written) {
-        warn(QStringLiteral("The configuration was not saved."),
-             QStringLiteral("%1: %2").arg(path, file.errorString()));
+    const QString error = replaceWholeFile(path, writeConfiguration(values), FileReaders::OwnerOnly);
+    if (!error.isEmpty()) {
+        warn(QStringLiteral("The configuration was not saved."), error);
         return false;
     }
     say(QStringLiteral("Saved %1").arg(QFileInfo(path).fileName()));
@@ -257,7 +243,7 @@ bool DeskWindow::exportRecord(const QString& path) {
     QString error;
     if (!exportModuleRecord(path, values, QDateTime::currentDateTime(),
                             QString::fromLatin1(cat::kWindowCaption), &error)) {
-        warn(QStringLiteral("No record was written."), QStringLiteral("%1: %2").arg(path, error));
+        warn(QStringLiteral("No record was written."), error);
         return false;
     }
     say(QStringLiteral("Record written: %1").arg(QFileInfo(path).fileName()));

@@ -1,5 +1,6 @@
 #include "ui/LineMonitor.h"
 
+#include "model/WholeFile.h"
 #include "ui/ControlCatalogue.h"
 
 #include <QFileDialog>
@@ -8,7 +9,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 namespace zuvori {
@@ -40,9 +40,10 @@ LineMonitor::LineMonitor(QWidget* parent) : QWidget(parent, Qt::Window) {
     };
     connect(save, &QPushButton::clicked, this, [this] {
         const QString path = chooseFile_();
-        if (!path.isEmpty() && !saveAsText(path))
+        QString error;
+        if (!path.isEmpty() && !saveAsText(path, &error))
             QMessageBox::warning(this, windowTitle(),
-                                 QStringLiteral("The lines could not be saved to %1.").arg(path));
+                                 QStringLiteral("The lines were not saved: %1.").arg(error));
     });
     connect(clearButton, &QPushButton::clicked, this, [this] { clear(); });
     resize(820, 420);
@@ -105,11 +106,11 @@ QStringList LineMonitor::lines() const {
     return out;
 }
 
-bool LineMonitor::saveAsText(const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
+bool LineMonitor::saveAsText(const QString& path, QString* error) {
     const QByteArray text = (lines().join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
-    return file.write(text) == text.size() && file.commit();
+    const QString failed = replaceWholeFile(path, text, FileReaders::AsUsual);
+    if (error) *error = failed;
+    return failed.isEmpty();
 }
 
 } // namespace zuvori

@@ -31,7 +31,8 @@ public:
     // The lines as "Save as text..." writes them.
     QStringList lines() const;
     void clear();
-    bool saveAsText(const QString& path);
+    // Whole or not at all; `error` says why not.
+    bool saveAsText(const QString& path, QString* error = nullptr);
     // How "Save as text..." chooses its file: a dialog, unless a test says otherwise.
     void setFileChooser(std::function<QString()> chooser) { chooseFile_ = std::move(chooser); }
 

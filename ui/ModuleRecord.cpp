@@ -2,11 +2,12 @@
 
 #include "model/Numeric.h"
 #include "model/ParameterCatalogue.h"
+#include "model/WholeFile.h"
 
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QStringList>
 #include <QTextDocument>
 
@@ -112,12 +113,11 @@ QString moduleRecordHtml(const ParameterValues& values, const QDateTime& when, c
 
 bool exportModuleRecord(const QString& path, const ParameterValues& values, const QDateTime& when,
                         const QString& tool, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = file.errorString();
-        return false;
-    }
+    // The page is made in memory; only a complete record replaces the file.
+    QByteArray pdf;
     {
+        QBuffer file(&pdf);
+        file.open(QIODevice::WriteOnly);
         QPdfWriter writer(&file);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
@@ -131,11 +131,9 @@ bool exportModuleRecord(const QString& path, const ParameterValues& values, cons
         document.setPageSize(writer.pageLayout().paintRectPixels(writer.resolution()).size());
         document.print(&writer);
     }
-    if (!file.commit()) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    return true;
+    const QString failed = replaceWholeFile(path, pdf, FileReaders::AsUsual);
+    if (error) *error = failed;
+    return failed.isEmpty();
 }
 
 } // namespace zuvori

@@ -2,18 +2,17 @@
 #include "ModuleJob.h"
 #include "PortArgument.h"
 #include "model/ConfigurationFile.h"
+#include "model/WholeFile.h"
 #include "serial/PortNames.h"
 #include "serial/SerialPort.h"
 #include "serial/SessionLink.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
@@ -39,7 +38,8 @@ or /dev/ttyACM0-3 (13-16).
 Exit codes:
   0  done, and verified
   1  the module differs from the file (after a write, or in compare)
-  2  bad arguments or file: nothing was sent
+  2  bad arguments or file: nothing was sent; or the output file could not be
+     written whole (the file that was there is kept as it was)
   3  the port could not be opened or was lost
   4  no module answered in time)";
 
@@ -56,12 +56,12 @@ void printOut(const QByteArray& bytes) {
 }
 
 std::optional<ParameterValues> readFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        printErr(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    const auto bytes = readWholeFile(path, kConfigurationFileLimit);
+    if (const auto* error = std::get_if<QString>(&bytes)) {
+        printErr(*error);
         return std::nullopt;
     }
-    const auto read = readConfiguration(file.read(kConfigurationFileLimit + 1));
+    const auto read = readConfiguration(std::get<QByteArray>(bytes));
     if (const auto* fault = std::get_if<ConfigurationError>(&read)) {
         printErr(QStringLiteral("%1: %2").arg(path, fault->text()));
         return std::nullopt;
@@ -69,12 +69,13 @@ std::optional<ParameterValues> readFile(const QString& path) {
     return std::get<ParameterValues>(read);
 }
 
+// Whole or not at all: the file before stays as it was when this fails.
 bool saveFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
     // It holds the GPRS password: readable by its owner only.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return file.write(bytes) == bytes.size() && file.commit();
+    const QString error = replaceWholeFile(path, bytes, FileReaders::OwnerOnly);
+    if (error.isEmpty()) return true;
+    printErr(error + QStringLiteral("; the configuration was not saved"));
+    return false;
 }
 
 int ports(const QString& linkFolder) {
@@ -175,6 +176,13 @@ int main(int argc, char* argv[]) {
         printErr(QStringLiteral("%1: not a port (\"COM n\", \"n\" or a device path)").arg(args.at(1)));
         return kBadInput;
     }
+    // A FIFO or a device named for the output is refused before any module is read.
+    if (options.isSet(output)) {
+        if (const QString refused = notARegularFile(options.value(output)); !refused.isEmpty()) {
+            printErr(refused);
+            return kBadInput;
+        }
+    }
     ParameterValues file;
     if (needsFile) {
         const auto read = readFile(args.at(2));
@@ -239,10 +247,7 @@ int main(int argc, char* argv[]) {
                 if (operation == ModuleJob::Operation::Read && result.exitCode == kDone) {
                     const QByteArray bytes = writeConfiguration(result.module);
                     if (options.isSet(output)) {
-                        if (!saveFile(options.value(output), bytes)) {
-                            printErr(QStringLiteral("%1: cannot be written").arg(options.value(output)));
-                            lastExit = kBadInput;
-                        }
+                        if (!saveFile(options.value(output), bytes)) lastExit = kBadInput;
                     } else if (!options.isSet(json)) {
                         printOut(bytes);
                     }

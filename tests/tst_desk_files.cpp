@@ -1,0 +1,253 @@
+// The desk's files on a full disk and where no file is: File → Open, Save and Export and
+// the line monitor's "Save as text...", driven through the menus and buttons, with the
+// boxes the technician sees.
+#include "model/ConfigurationFile.h"
+#include "model/ParameterCatalogue.h"
+#include "serial/LinkTimer.h"
+#include "serial/SerialPort.h"
+#include "support/FileFaults.h"
+#include "support/ModalBoxes.h"
+#include "support/WindowDriver.h"
+#include "ui/ControlCatalogue.h"
+#include "ui/DeskWindow.h"
+#include "ui/LineMonitor.h"
+#include "ui/TerminalWindow.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace zuvori;
+using namespace zuvori::test;
+
+namespace {
+struct Desk {
+    QTemporaryDir folder;
+    SerialPort port{folder.path()};
+    DeskWindow desk{port};
+    QString chosen; // what the next file dialog answers
+
+    Desk() {
+        desk.setFileChooser([this](DeskWindow::FileChoice) { return chosen; });
+        desk.lineMonitor().setFileChooser([this] { return chosen; });
+        desk.show();
+        if (!QTest::qWaitForWindowExposed(&desk)) qWarning("window not exposed");
+    }
+    QLineEdit* field(Field f) {
+        return desk.terminal().findChild<QLineEdit*>(catalogue::fieldControl(f).objectName);
+    }
+    QString path(const char* name) const { return folder.filePath(name); }
+    void enterProgramMode() {
+        desk.terminal().receive(QByteArray(1, char(0xA4)));
+        desk.terminal().receive(QByteArray(1, char(0xC2)));
+        emit desk.terminal().findChild<LinkTimer*>("Timer2")->tick();
+    }
+    // Chooses `file` and gives the command, from the menu or the monitor's button.
+    void command(const QString& which, const QString& file) {
+        chosen = file;
+        if (which == QLatin1String("Save as text")) {
+            click(desk.lineMonitor().findChild<QPushButton*>("saveAsText"));
+            return;
+        }
+        const char* action = which == QLatin1String("Open")   ? "actionOpen"
+                             : which == QLatin1String("Save") ? "actionSave"
+                                                              : "actionExportRecord";
+        desk.findChild<QAction*>(action)->trigger();
+    }
+};
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void put(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write");
+}
+
+// Something that is no regular file at `path`; empty when it cannot be made here.
+QString makeIrregular(const QString& path, const QString& kind) {
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == QLatin1String("a FIFO")) return ::mkfifo(name.constData(), 0600) == 0 ? path : QString();
+    if (kind == QLatin1String("a directory")) return QDir().mkdir(path) ? path : QString();
+    if (kind == QLatin1String("the system's /dev/null")) return QStringLiteral("/dev/null");
+    // A node of the test's own, so that a fault can only ever replace that one.
+    return ::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0 ? path : QString();
+}
+
+// Opens a FIFO's other end after a while, should a reader be stuck in open() on it, so
+// that a blocked read fails the test instead of hanging it.
+class FifoRescue {
+public:
+    explicit FifoRescue(const QString& path) : name_(QFile::encodeName(path)) {
+        thread_ = std::thread([this] {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (done_.wait_for(lock, std::chrono::seconds(5), [this] { return finished_; })) return;
+            const int fd = ::open(name_.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                rescued_ = true;
+                ::close(fd);
+            }
+        });
+    }
+    ~FifoRescue() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            finished_ = true;
+        }
+        done_.notify_all();
+        thread_.join();
+    }
+    bool rescued() const { return rescued_; }
+
+private:
+    QByteArray name_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    std::atomic<bool> rescued_{false};
+};
+} // namespace
+
+class DeskFilesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void openRefusesWhatIsNoFile_data();
+    void openRefusesWhatIsNoFile();
+    void writingNeverReplacesWhatIsNoFile_data();
+    void writingNeverReplacesWhatIsNoFile();
+    void aFullDiskKeepsTheOldFile_data();
+    void aFullDiskKeepsTheOldFile();
+};
+
+void DeskFilesTest::openRefusesWhatIsNoFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("FIFO") << "a FIFO"
+                          << "a FIFO";
+    QTest::newRow("/dev/null") << "the system's /dev/null"
+                               << "a character device";
+    QTest::newRow("folder") << "a directory"
+                            << "a directory";
+}
+
+// Refused at once with a box naming what it is; the window keeps what it showed.
+void DeskFilesTest::openRefusesWhatIsNoFile() {
+    QFETCH(QString, kind);
+    QFETCH(QString, said);
+    Desk d;
+    const QString path = makeIrregular(d.path("site.r5k9"), kind);
+    QVERIFY(!path.isEmpty());
+    const ParameterValues before = d.desk.terminal().shownValues();
+    FifoRescue rescue(path);
+    ModalBoxes boxes;
+    d.command("Open", path);
+    QVERIFY2(!rescue.rescued(), "Open blocked on the FIFO");
+    QCOMPARE(boxes.texts, QStringList{"The configuration could not be opened."});
+    QCOMPARE(boxes.details, QStringList{path + " is " + said + ", not a regular file"});
+    QVERIFY(d.desk.terminal().shownValues() == before);
+}
+
+void DeskFilesTest::writingNeverReplacesWhatIsNoFile_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("kind");
+    const struct {
+        const char* command;
+        const char* box;
+    } commands[] = {{"Save", "The configuration was not saved."},
+                    {"Export", "No record was written."},
+                    {"Save as text", "The lines were not saved: %1."}};
+    for (const auto& c : commands)
+        for (const char* kind : {"a FIFO", "a directory", "a character device"})
+            QTest::newRow(qPrintable(QString("%1 onto %2").arg(c.command, kind)))
+                << c.command << c.box << kind;
+}
+
+// Save, Export and Save as text onto a FIFO, a folder or a device node: a box says what
+// it is, and it stays what it was.
+void DeskFilesTest::writingNeverReplacesWhatIsNoFile() {
+    QFETCH(QString, command);
+    QFETCH(QString, box);
+    QFETCH(QString, kind);
+    Desk d;
+    const QString path = makeIrregular(d.path("site.r5k9"), kind);
+    if (path.isEmpty()) QSKIP("making a device node needs root; /dev/null itself is not put at risk");
+    struct stat before {};
+    QCOMPARE(::lstat(QFile::encodeName(path).constData(), &before), 0);
+    ModalBoxes boxes;
+    d.command(command, path);
+    const QString reason = path + " is " + kind + ", not a regular file";
+    if (box.contains("%1")) {
+        QCOMPARE(boxes.texts, QStringList{box.arg(reason)});
+    } else {
+        QCOMPARE(boxes.texts, QStringList{box});
+        QCOMPARE(boxes.details, QStringList{reason});
+    }
+    struct stat after {};
+    QCOMPARE(::lstat(QFile::encodeName(path).constData(), &after), 0);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(QDir(d.folder.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"site.r5k9"});
+}
+
+void DeskFilesTest::aFullDiskKeepsTheOldFile_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("Save configuration") << "Save"
+                                        << "The configuration was not saved.";
+    QTest::newRow("Export record") << "Export"
+                                   << "No record was written.";
+    QTest::newRow("Save as text") << "Save as text"
+                                  << "The lines were not saved: %1.";
+}
+
+// The disk fills while the file is written (a file-size limit stands in for it): a box
+// says so, the file that was there stays whole, and nothing is left beside it.
+void DeskFilesTest::aFullDiskKeepsTheOldFile() {
+    QFETCH(QString, command);
+    QFETCH(QString, box);
+    Desk d;
+    d.enterProgramMode();
+    typeOver(d.field(Field::Obj), "42");
+    for (int i = 0; i < 40; ++i) // lines enough for the text to outgrow the room
+        d.desk.lineMonitor().noteReceived(QByteArray("&1\x03") + QByteArray::number(i) + "#\r");
+    const QString path = d.path("site.r5k9");
+    const QByteArray old = "what the technician saved before\n";
+    put(path, old);
+    ModalBoxes boxes;
+    {
+        FileSizeLimit limit(200);
+        d.command(command, path);
+    }
+    const QString reason = path + ": " + QString::fromLocal8Bit(std::strerror(EFBIG));
+    if (box.contains("%1")) {
+        QCOMPARE(boxes.texts, QStringList{box.arg(reason)});
+    } else {
+        QCOMPARE(boxes.texts, QStringList{box});
+        QCOMPARE(boxes.details, QStringList{reason});
+    }
+    QCOMPARE(contents(path), old);
+    QCOMPARE(QDir(d.folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"site.r5k9"});
+    QVERIFY(!d.desk.statusSentence().startsWith("Saved"));
+    QVERIFY(!d.desk.statusSentence().startsWith("Record written"));
+}
+
+QTEST_MAIN(DeskFilesTest)
+#include "tst_desk_files.moc"
