@@ -146,6 +146,37 @@ private:
     QTimer poller_;
 };
 
+// Answers the next box by the button with `text`, noting the box's text.
+class AnswerBy : public QObject {
+public:
+    explicit AnswerBy(const QString& text) : text_(text) {
+        connect(&poller_, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box->property("answered").toBool()) return;
+            box->setProperty("answered", true);
+            texts << box->text();
+            QStringList names;
+            for (QAbstractButton* button : box->buttons())
+                names << button->text();
+            buttons << names;
+            QPointer<QMessageBox> guarded(box);
+            QTimer::singleShot(0, this, [this, guarded] {
+                if (!guarded) return;
+                for (QAbstractButton* button : guarded->buttons())
+                    if (button->text() == text_) return button->click();
+                guarded->reject();
+            });
+        });
+        poller_.start(5);
+    }
+    QStringList texts;
+    QList<QStringList> buttons;
+
+private:
+    QString text_;
+    QTimer poller_;
+};
+
 // Notes every sentence the status bar shows, in order, as the operator would see them.
 class SentenceRecorder : public QObject {
 public:
@@ -187,6 +218,9 @@ private slots:
     void statusBarFollowsTheWork();
     void quittingAsksBeforeDiscardingEdits_data();
     void quittingAsksBeforeDiscardingEdits();
+    void quittingMidWriteAsks();
+    void quittingInProgramModeOffersActive_data();
+    void quittingInProgramModeOffersActive();
 };
 
 void DeskWindowTest::menusAroundTheDesignedWindow() {
@@ -640,14 +674,14 @@ void DeskWindowTest::statusBarFollowsTheWork() {
 }
 
 void DeskWindowTest::quittingAsksBeforeDiscardingEdits_data() {
-    QTest::addColumn<QStringList>("edits"); // fields typed into, each "7"
+    QTest::addColumn<QStringList>("edits"); // fields typed into ("7"), boxes ticked
     QTest::addColumn<bool>("byMenu");       // File -> Quit, or the window's close button
     QTest::addColumn<QString>("question");  // empty: none asked
     QTest::addRow("no edit") << QStringList() << true << QString();
-    QTest::addRow("one edit, menu") << QStringList{"txTest"} << true
+    QTest::addRow("one edit, menu") << QStringList{"txAPN"} << true
                                     << QString("Quit and discard 1 unwritten change?");
     QTest::addRow("two edits, close button")
-        << QStringList{"txTest", "txRingTime"} << false << QString("Quit and discard 2 unwritten changes?");
+        << QStringList{"txAPN", "Check8_0"} << false << QString("Quit and discard 2 unwritten changes?");
 }
 
 void DeskWindowTest::quittingAsksBeforeDiscardingEdits() {
@@ -660,9 +694,14 @@ void DeskWindowTest::quittingAsksBeforeDiscardingEdits() {
     QFile::link(pty.devicePath(), d.folder.filePath("com1"));
     click(d.terminal().findChild<QPushButton*>("Command2"));
     QVERIFY(d.port.isOpen());
-    d.enterProgramMode();
-    for (const QString& name : edits)
-        typeOver(d.terminal().findChild<QLineEdit*>(name), "7");
+    // Controls that take edits outside program mode: a module in program mode is a
+    // question of its own.
+    for (const QString& name : edits) {
+        if (auto* edit = d.terminal().findChild<QLineEdit*>(name))
+            typeOver(edit, "7");
+        else
+            click(d.terminal().findChild<QCheckBox*>(name));
+    }
     const auto quit = [&] {
         if (byMenu)
             d.action("actionQuit")->trigger();
@@ -683,6 +722,73 @@ void DeskWindowTest::quittingAsksBeforeDiscardingEdits() {
     QVERIFY(!d.port.isOpen());
     QTest::qWait(50);
     QCOMPARE(pty.readAvailable(), QByteArray()); // nothing sent on the way out
+}
+
+// Quitting in the middle of a write stops it only when the operator says so; the module
+// is then left in program mode (no "Active"), to be written again.
+void DeskWindowTest::quittingMidWriteAsks() {
+    Desk d;
+    SimulatorProcess module(d.folder.filePath("com1"), {"--quiet-start"});
+    d.openAndProgram(module);
+    click(d.terminal().findChild<QPushButton*>("Command4"));
+    QTRY_VERIFY_WITH_TIMEOUT(d.terminal().linkState().writeStep >= 3, 5000);
+    {
+        Answer no(QMessageBox::No);
+        d.action("actionQuit")->trigger();
+        QCOMPARE(no.texts, QStringList{"A write is running: stop it and quit?"});
+    }
+    QVERIFY(d.desk.isVisible());
+    const int step = d.terminal().linkState().writeStep;
+    QTRY_VERIFY(d.terminal().linkState().writeStep > step); // the write goes on
+    {
+        Answer yes(QMessageBox::Yes);
+        d.desk.close();
+        QCOMPARE(yes.texts, QStringList{"A write is running: stop it and quit?"});
+    }
+    QVERIFY(!d.desk.isVisible());
+    QVERIFY(!d.port.isOpen());
+    QTest::qWait(600);
+    QVERIFY(module.frames("write") < 21);
+    QVERIFY(!module.received().contains(char(0xFA)));
+}
+
+void DeskWindowTest::quittingInProgramModeOffersActive_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("quits");
+    QTest::addColumn<bool>("activeSent");
+    QTest::addRow("send Active and quit") << "Send Active and quit" << true << true;
+    QTest::addRow("quit") << "Quit" << true << false;
+    QTest::addRow("cancel") << "Cancel" << false << false;
+}
+
+void DeskWindowTest::quittingInProgramModeOffersActive() {
+    QFETCH(QString, answer);
+    QFETCH(bool, quits);
+    QFETCH(bool, activeSent);
+    Desk d;
+    SimulatorProcess module(d.folder.filePath("com1"), {"--quiet-start"});
+    d.openAndProgram(module);
+    {
+        AnswerBy operatorSays(answer);
+        d.action("actionQuit")->trigger();
+        QTRY_COMPARE(operatorSays.texts.size(), 1);
+        QVERIFY2(operatorSays.texts.first().startsWith("The module is still in program mode"),
+                 qPrintable(operatorSays.texts.first()));
+        QStringList buttons = operatorSays.buttons.first();
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{"Cancel", "Quit", "Send Active and quit"}));
+    }
+    QTRY_COMPARE(d.desk.isVisible(), !quits);
+    QCOMPARE(d.port.isOpen(), !quits);
+    QTest::qWait(300);
+    QCOMPARE(module.received().endsWith(char(0xFA)), activeSent);
+    if (quits) return;
+    // After "Active" nothing is left to ask.
+    click(d.terminal().findChild<QPushButton*>("Command6"));
+    Answer none(QMessageBox::Ok);
+    d.action("actionQuit")->trigger();
+    QVERIFY(!d.desk.isVisible());
+    QCOMPARE(none.texts, QStringList());
 }
 
 QTEST_MAIN(DeskWindowTest)

@@ -13,6 +13,7 @@
 #include "ui/ModuleRecord.h"
 #include "ui/OperationGate.h"
 #include "ui/OperatorQuestions.h"
+#include "ui/QuitGuard.h"
 #include "ui/StatusNarration.h"
 #include "ui/TerminalWindow.h"
 #include "ui/WindowCentring.h"
@@ -25,12 +26,15 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace zuvori {
 
 namespace cat = catalogue;
 
 namespace {
+// Far longer than one byte takes at 19200 baud, also through a converter's buffers.
+constexpr int kActiveLeavesMs = 250;
 const QString kFileFilter = QStringLiteral("Module configurations (*.r5k9);;All files (*)");
 } // namespace
 
@@ -282,22 +286,25 @@ void DeskWindow::showComparison(const ParameterValues& module) {
     say(QStringLiteral("The window shows the module's values"));
 }
 
-// File -> Quit and the window's close button ask, as "Read par." does, before unwritten
-// edits are lost.
-bool DeskWindow::confirmQuit() {
-    const QStringList changed = terminal_->unwrittenChanges();
-    if (changed.isEmpty()) return true;
-    QMessageBox box(QMessageBox::Question, QString::fromLatin1(cat::kApplicationTitle),
-                    quitDiscardQuestion(changed.size()), QMessageBox::Yes | QMessageBox::No, this);
-    box.setInformativeText(changed.join(QStringLiteral(", ")));
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
-}
-
+// File -> Quit and the window's close button ask before work is lost or a module is
+// left out of service.
 void DeskWindow::closeEvent(QCloseEvent* event) {
-    if (!confirmQuit()) {
-        event->ignore();
-        return;
+    if (!quitDecided_) {
+        switch (QuitGuard(*terminal_).ask(this)) {
+        case QuitGuard::Decision::Stay:
+            event->ignore();
+            return;
+        case QuitGuard::Decision::Quit:
+            break;
+        case QuitGuard::Decision::SendActiveThenQuit:
+            // The port is closed once the command has had time to leave: closing
+            // discards whatever still waits to go.
+            terminal_->link().drive([](ModuleSession& s) { s.active(); });
+            quitDecided_ = true;
+            event->ignore();
+            QTimer::singleShot(kActiveLeavesMs, this, [this] { close(); });
+            return;
+        }
     }
     if (port_.isOpen()) port_.close();
     event->accept();

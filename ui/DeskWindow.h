@@ -55,7 +55,6 @@ private:
     void followSession(const QList<SessionEvent>& events);
     void warn(const QString& text, const QString& detail = QString());
     bool confirmRead();
-    bool confirmQuit();
 
     SerialPort& port_;
     TerminalWindow* terminal_ = nullptr;
@@ -67,6 +66,7 @@ private:
     std::function<QString(FileChoice)> chooseFile_;
     OperationGate* gate_ = nullptr;
     StatusNarration* narration_ = nullptr;
+    bool quitDecided_ = false; // asked and answered: the next close goes through
 };
 
 } // namespace zuvori
