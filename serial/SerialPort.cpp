@@ -2,7 +2,11 @@
 
 #include "serial/PortNames.h"
 
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QTimer>
+
+#include <unistd.h>
 
 namespace zuvori {
 
@@ -21,7 +25,13 @@ QString SerialPort::deviceName() const {
 }
 
 bool SerialPort::open() {
+    openedByPath_ = false;
     return openDevice(deviceName());
+}
+
+bool SerialPort::openPath(const QString& device) {
+    openedByPath_ = true;
+    return openDevice(device);
 }
 
 bool SerialPort::reopen() {
@@ -41,7 +51,12 @@ bool SerialPort::openDevice(const QString& device) {
     const bool opened = port_.open(QIODevice::ReadWrite);
     opening_ = false;
     if (!opened) {
-        openFailure_ = openFailureText(portNumber_, device, port_.error(), port_.errorString());
+        // Refused although the device itself is ours to use: another program holds it (its
+        // lock file, or the line opened for exclusive use).
+        const bool held = port_.error() == QSerialPort::PermissionError &&
+                          ::access(QFile::encodeName(device).constData(), R_OK | W_OK) == 0;
+        openFailure_ = openFailureText(openedByPath_ ? 0 : portNumber_, device, port_.error(),
+                                       port_.errorString(), held);
         port_.clearError();
         return false;
     }
@@ -63,6 +78,13 @@ void SerialPort::close() {
 bool SerialPort::write(const QByteArray& bytes) {
     if (!isOpen()) return false;
     return port_.write(bytes) == bytes.size();
+}
+
+bool SerialPort::waitUntilSent(int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (isOpen() && port_.bytesToWrite() > 0 && !deadline.hasExpired())
+        port_.waitForBytesWritten(int(qMax<qint64>(1, deadline.remainingTime())));
+    return !isOpen() || port_.bytesToWrite() == 0;
 }
 
 QByteArray SerialPort::readAll() {
@@ -114,9 +136,13 @@ void SerialPort::recoverFromLineError() {
 }
 
 QString openFailureText(int portNumber, const QString& device, QSerialPort::SerialPortError error,
-                        const QString& description) {
-    QString text =
-        QStringLiteral("COM %1 (%2) could not be opened: %3.").arg(portNumber).arg(device, description);
+                        const QString& description, bool heldElsewhere) {
+    const QString port = portNumber > 0 ? QStringLiteral("COM %1 (%2)").arg(portNumber).arg(device) : device;
+    if (heldElsewhere)
+        return QStringLiteral("%1 is in use by another program: close that program, or choose another port "
+                              "(%2).")
+            .arg(port, description);
+    QString text = QStringLiteral("%1 could not be opened: %2.").arg(port, description);
     switch (error) {
     case QSerialPort::DeviceNotFoundError:
         text += QStringLiteral(

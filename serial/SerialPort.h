@@ -26,8 +26,8 @@ public:
     bool isLineUp() const { return lineUp_; }
     // On failure the port stays closed and openFailure() says why, naming the device.
     bool open();
-    // Opens a device by its path rather than by a COM number.
-    bool openPath(const QString& device) { return openDevice(device); }
+    // Opens a device by its path rather than by a COM number; a failure names the path alone.
+    bool openPath(const QString& device);
     // Opens the device that was last opened again, whatever its COM number now leads to.
     bool reopen();
     // Whatever waits in either direction is discarded. Also ends a line that the
@@ -40,6 +40,9 @@ public:
 
     // Queues bytes without waiting for them to leave; false when the port is closed.
     bool write(const QByteArray& bytes);
+    // Waits, at most timeoutMs, until what was queued has been handed to the device, so
+    // that a last frame is not discarded by closing the port; false if some is still queued.
+    bool waitUntilSent(int timeoutMs);
     // What the platform reports about the port. A line error leads to the recovery
     // once control is back in the event loop, so whoever handles its signals may close
     // and reopen the port; one recovery however often the platform repeats the error.
@@ -65,6 +68,7 @@ private:
     QSerialPort port_;
     QString openFailure_;
     QString openedDevice_;
+    bool openedByPath_ = false;
     // A vanished device makes the platform report the same error in a tight loop;
     // it leads to one recovery.
     bool errorPending_ = false;
@@ -75,8 +79,9 @@ private:
 };
 
 // What the operator reads when a port cannot be opened: the platform's description,
-// the device, and the way out where there is a usual one.
+// the device (after its COM number; 0: named by its path alone), and the way out where
+// there is a usual one. A device that another program holds says so first.
 QString openFailureText(int portNumber, const QString& device, QSerialPort::SerialPortError error,
-                        const QString& description);
+                        const QString& description, bool heldElsewhere = false);
 
 } // namespace zuvori
