@@ -292,4 +292,10 @@ QByteArray writeConfiguration(const ParameterValues& values) {
     return (QStringLiteral("{\n") + lines.join(QStringLiteral(",\n")) + QStringLiteral("\n}\n")).toUtf8();
 }
 
+QString configurationKey(Field field) {
+    for (const FieldKey& k : kFieldKeys)
+        if (k.field == field) return QString::fromLatin1(k.key);
+    return QString();
+}
+
 } // namespace zuvori

@@ -39,4 +39,7 @@ std::optional<ConfigurationError> checkConfiguration(const ParameterValues& valu
 // The same values always give the same bytes.
 QByteArray writeConfiguration(const ParameterValues& values);
 
+// The key a text parameter has in the file ("apnPassword").
+QString configurationKey(Field field);
+
 } // namespace zuvori

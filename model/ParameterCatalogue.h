@@ -48,6 +48,7 @@ struct Parameter {
     bool rewriteFourDigits; // the object number is written back with leading zeros
     bool lockedOutsideProgramMode;
     bool emptiedByClear;
+    bool secret; // never shown where others may read it: only whether it is set
 };
 
 const Parameter& parameter(Field field);
