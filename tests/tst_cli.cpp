@@ -89,7 +89,28 @@ struct Cli {
         start(arguments);
         return finish();
     }
+    void signal(int number) { ::kill(pid_t(process.processId()), number); }
 };
+
+// Waits until the module has seen `count` frames of a kind ("write", "read").
+bool waitForFrames(SimulatorProcess& module, const char* kind, int count, int timeoutMs = 20000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        if (module.frames(kind) >= count) return true;
+        QTest::qWait(20);
+    }
+    return false;
+}
+
+// Whether the module was returned to normal operation: "Active" (0xFA) received, and
+// not in program mode now.
+bool returnedToNormal(SimulatorProcess& module, int activeCommands = 1) {
+    const QJsonObject report = module.report();
+    return report.value("frames").toObject().value("active").toInt() == activeCommands &&
+           !report.value("programMode").toBool() &&
+           QByteArray::fromHex(report.value("received").toString().toLatin1()).endsWith('\xFA');
+}
 } // namespace
 
 class CliTest : public QObject {
@@ -110,6 +131,15 @@ private slots:
     void outputThatIsNoFileIsNeverReplaced_data();
     void outputThatIsNoFileIsNeverReplaced();
     void aFullDiskKeepsTheOldFile();
+    void modeAtTheEnd_data();
+    void modeAtTheEnd();
+    void interruptedJobsSayWhatTheyLeft_data();
+    void interruptedJobsSayWhatTheyLeft();
+    void portHeldByAnotherProgram();
+    void wordsOfRefusals_data();
+    void wordsOfRefusals();
+    void readToAnUnwritableFile();
+    void writeWhoseReadBackFails();
 };
 
 void CliTest::checkAFile() {
@@ -147,6 +177,10 @@ void CliTest::readWritesWhatTheModuleHolds() {
     module.resetNotice();
     const int exitCode = cli.finish();
     QVERIFY2(exitCode == 0, cli.err.constData());
+    QVERIFY2(cli.out.startsWith("object 0042\tsaved to " + cli.path("read.r5k9").toUtf8() + "\t"),
+             cli.out.constData());
+    QVERIFY(returnedToNormal(module));
+    QVERIFY2(cli.err.contains("Module returned to normal operation"), cli.err.constData());
     QFile file(cli.path("read.r5k9"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
@@ -174,6 +208,10 @@ void CliTest::writeLeavesTheFileInTheModule() {
     QVERIFY(cli.waitForLine("Reset or power the module now..."));
     module.resetNotice();
     QCOMPARE(cli.finish(), 0);
+    QVERIFY2(cli.out.startsWith("object 0777\tverified\t") && cli.out.endsWith(" s\n") &&
+                 cli.out.count('\n') == 1,
+             cli.out.constData());
+    QVERIFY(returnedToNormal(module));
     for (int k = 1; k <= kBlockCount; ++k)
         QCOMPARE(module.stored(k), storedForm(wanted, k));
     // The same, written out, so that a wrong encoding cannot agree with itself.
@@ -208,13 +246,15 @@ void CliTest::noResetNoticeInTime() {
 void CliTest::compareListsWhatDiffers() {
     Cli cli;
     cli.writeFile("site.r5k9", writeConfiguration(defaults()));
-    SimulatorProcess module(cli.linkPath(1), {"--set", "9=78", "--set", "16=696e74"});
+    // The APN holds a tab: shown escaped, it cannot pass for a column of its own.
+    SimulatorProcess module(cli.linkPath(1), {"--set", "9=78", "--set", "16=69096e74"});
     cli.start({"compare", "1", cli.path("site.r5k9")});
     QVERIFY(cli.waitForLine("Reset or power the module now..."));
     module.resetNotice();
     QCOMPARE(cli.finish(), 1);
-    QCOMPARE(QString::fromUtf8(cli.out), QString("Alarm\tfile 2\tmodule 120\nAPN\tfile \tmodule int\n"));
+    QCOMPARE(QString::fromUtf8(cli.out), QString("Alarm\tfile 2\tmodule 120\nAPN\tfile \tmodule i\\x09nt\n"));
     QCOMPARE(module.frames("write"), 0);
+    QVERIFY(returnedToNormal(module));
 
     // For scripts: one JSON object, the same differences.
     Cli script;
@@ -231,6 +271,8 @@ void CliTest::compareListsWhatDiffers() {
     QCOMPARE(differences.size(), 2);
     QCOMPARE(differences.at(0).toObject().value("parameter").toString(), QString("Alarm"));
     QCOMPARE(differences.at(0).toObject().value("module").toString(), QString("120"));
+    QCOMPARE(result.value("normalOperation").toBool(), true);
+    QVERIFY(returnedToNormal(module, 2));
 }
 
 // The module hangs up after a few frames: the port is gone, and the program says so.
@@ -243,12 +285,13 @@ void CliTest::lineLostMidWrite() {
     module.resetNotice();
     QCOMPARE(cli.finish(), 3);
     QVERIFY2(cli.err.contains("The port was lost"), cli.err.constData());
+    QVERIFY2(cli.err.contains("The module may still be in program mode: reset it"), cli.err.constData());
 }
 
 // read --json: the outcome and the configuration in one object.
 void CliTest::readForScripts() {
     Cli cli;
-    SimulatorProcess module(cli.linkPath(1), {"--set", "3=323130303432"});
+    SimulatorProcess module(cli.linkPath(1), {"--set", "3=323130303432", "--set", "18=73336372337421"});
     cli.start({"read", "1", "--json"});
     QVERIFY(cli.waitForLine("Reset or power the module now..."));
     module.resetNotice();
@@ -260,10 +303,16 @@ void CliTest::readForScripts() {
     QCOMPARE(configuration.value("format").toString(), QString("zuvori-r5k9-configuration"));
     QCOMPARE(configuration.value("object").toInt(), 42);
     QCOMPARE(configuration.value("station").toInt(), 2);
+    // The password stays in the module: standard output says only that one is set.
+    QVERIFY2(!cli.out.contains("s3cr3t!"), cli.out.constData());
+    QVERIFY(!configuration.contains("apnPassword"));
+    QCOMPARE(configuration.value("apnPasswordSet").toBool(), true);
+    QCOMPARE(result.value("normalOperation").toBool(), true);
 }
 
 // Three modules in a row; the first loses a frame on the line and is reported, not
-// counted as verified; the batch goes on to the others.
+// counted as verified; the batch goes on; the third is stopped by Ctrl-C 7 frames into
+// its write, which the batch counts and says, leaving that module in program mode.
 void CliTest::provisionABatch() {
     Cli cli;
     ParameterValues wanted = defaults();
@@ -277,14 +326,202 @@ void CliTest::provisionABatch() {
         if (n < 3)
             QVERIFY2(cli.waitForLine("Next module: connect and reset it", n, 30000), cli.err.constData());
     }
-    QCOMPARE(cli.finish(60000), 1);
+    QVERIFY(waitForFrames(module, "write", 2 * kBlockCount + 7));
+    cli.signal(SIGINT);
+    QCOMPARE(cli.finish(60000), 5);
     const QStringList lines = QString::fromUtf8(cli.out).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
     QVERIFY2(lines.at(0).startsWith("1\tobject 0001\tdiffers: Obj: file 0123, module 0001\t"),
              qPrintable(lines.at(0)));
     QVERIFY2(lines.at(1).startsWith("2\tobject 0123\tverified\t"), qPrintable(lines.at(1)));
-    QVERIFY2(lines.at(2).startsWith("3\tobject 0123\tverified\t"), qPrintable(lines.at(2)));
-    QVERIFY2(cli.err.contains("Written 3, verified 2, failed 1"), cli.err.constData());
+    QVERIFY2(lines.at(2).startsWith("3\tobject 0123\tInterrupted during the write: the module may hold a "
+                                    "partly written configuration; write it again\t"),
+             qPrintable(lines.at(2)));
+    QVERIFY2(cli.err.contains("Written 3, verified 1, failed 1, interrupted 1"), cli.err.constData());
+    QCOMPARE(cli.err.count("Module returned to normal operation"), 2);
+    QVERIFY2(cli.err.contains("The module stays in program mode"), cli.err.constData());
+    // Modules 1 and 2 were sent "Active"; the third stays in program mode.
+    const QJsonObject report = module.report();
+    QCOMPARE(report.value("frames").toObject().value("active").toInt(), 2);
+    QCOMPARE(report.value("programMode").toBool(), true);
+}
+
+// Where a read leaves the module: back in normal operation, also after a failed read;
+// in program mode only when asked.
+void CliTest::modeAtTheEnd_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("faults");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("normal");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("read") << QStringList() << QStringList() << 0 << true
+                          << "Module returned to normal operation";
+    QTest::newRow("read, block 2 unanswered") << QStringList() << QStringList{"--silent-from", "2"} << 4
+                                              << true << "Module returned to normal operation";
+    QTest::newRow("--stay-in-program-mode")
+        << QStringList{"--stay-in-program-mode"} << QStringList() << 0 << false
+        << "The module stays in program mode (--stay-in-program-mode)";
+}
+
+void CliTest::modeAtTheEnd() {
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, faults);
+    QFETCH(int, exitCode);
+    QFETCH(bool, normal);
+    QFETCH(QString, words);
+    Cli cli;
+    SimulatorProcess module(cli.linkPath(1), faults);
+    cli.start(QStringList{"read", "1", "-o", cli.path("read.r5k9")} + options);
+    QVERIFY(cli.waitForLine("Reset or power the module now..."));
+    module.resetNotice();
+    QCOMPARE(cli.finish(), exitCode);
+    QVERIFY2(cli.err.contains(words.toUtf8()), cli.err.constData());
+    if (normal) {
+        QVERIFY(returnedToNormal(module));
+    } else {
+        const QJsonObject report = module.report();
+        QCOMPARE(report.value("frames").toObject().value("active").toInt(), 0);
+        QCOMPARE(report.value("programMode").toBool(), true);
+    }
+}
+
+// Ctrl-C or SIGTERM at a chosen moment: the words and code say what the module holds;
+// a module stopped mid-write stays in program mode, one stopped mid-read returns to
+// normal operation; the port is free again afterwards.
+void CliTest::interruptedJobsSayWhatTheyLeft_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QString>("frameKind"); // the frames to wait for; empty: the wait for a reset
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<int>("activeCommands");
+    QTest::addColumn<bool>("programMode");
+    const QString midWrite =
+        "Interrupted during the write: the module may hold a partly written configuration; "
+        "write it again";
+    QTest::newRow("write, SIGINT after 3 frames")
+        << "write" << SIGINT << "write" << 3 << 5 << midWrite << 0 << true;
+    QTest::newRow("write, SIGTERM after 3 frames")
+        << "write" << SIGTERM << "write" << 3 << 5 << midWrite << 0 << true;
+    QTest::newRow("read, SIGINT while waiting")
+        << "read" << SIGINT << "" << 0 << 6
+        << "Interrupted while waiting for the module: nothing was written to it" << 0 << false;
+    QTest::newRow("read, SIGTERM mid-read")
+        << "read" << SIGTERM << "read" << 10 << 6
+        << "Interrupted during the read: nothing was written to the module" << 1 << false;
+}
+
+void CliTest::interruptedJobsSayWhatTheyLeft() {
+    QFETCH(QString, command);
+    QFETCH(int, signal);
+    QFETCH(QString, frameKind);
+    QFETCH(int, frames);
+    QFETCH(int, exitCode);
+    QFETCH(QString, words);
+    QFETCH(int, activeCommands);
+    QFETCH(bool, programMode);
+    Cli cli;
+    cli.writeFile("site.r5k9", writeConfiguration(defaults()));
+    // Block 10 stays unanswered, so that a read is still running when the signal comes.
+    SimulatorProcess module(cli.linkPath(1), {"--silent-from", "10"});
+    QStringList arguments{command, "1"};
+    if (command == "write") arguments << cli.path("site.r5k9");
+    cli.start(arguments);
+    QVERIFY(cli.waitForLine("Reset or power the module now..."));
+    if (!frameKind.isEmpty()) {
+        module.resetNotice();
+        QVERIFY(waitForFrames(module, qPrintable(frameKind), frames));
+    }
+    cli.signal(signal);
+    QVERIFY(cli.process.waitForFinished(10000));
+    QCOMPARE(cli.finish(), exitCode);
+    QVERIFY2(cli.err.contains(words.toUtf8()), cli.err.constData());
+    const QJsonObject report = module.report();
+    QCOMPARE(report.value("frames").toObject().value("active").toInt(), activeCommands);
+    QCOMPARE(report.value("programMode").toBool(), programMode);
+    if (programMode) QVERIFY2(cli.err.contains("The module stays in program mode"), cli.err.constData());
+    // The port and its lock are free: the next command opens it and waits for a module.
+    Cli next;
+    QCOMPARE(next.run({"read", "1", "--wait", "1"}), 4);
+}
+
+// A port that another program holds: the first words say so, not the group advice.
+void CliTest::portHeldByAnotherProgram() {
+    Cli holder;
+    SimulatorProcess module(holder.linkPath(1), {});
+    holder.start({"read", "1", "--wait", "30"});
+    QVERIFY(holder.waitForLine("Reset or power the module now..."));
+    Cli second;
+    QCOMPARE(second.run({"read", module.devicePath(), "--wait", "1"}), 3);
+    QVERIFY2(second.err.startsWith(module.devicePath().toUtf8() + " is in use by another program"),
+             second.err.constData());
+    holder.signal(SIGINT);
+    QCOMPARE(holder.finish(), 6);
+}
+
+// Refused before anything is sent, in words that name what was given, escaped.
+void CliTest::wordsOfRefusals_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("said");
+    QTest::addColumn<QByteArray>("notSaid");
+    QTest::newRow("a device path") << QStringList{"read", "/nonexistent/ttyZ9", "--wait", "1"} << 3
+                                   << QByteArray("/nonexistent/ttyZ9 could not be opened: ")
+                                   << QByteArray("COM 1");
+    QTest::newRow("--wait beyond a day") << QStringList{"read", "1", "--wait", "2147484"} << 2
+                                         << QByteArray("--wait needs a number of seconds from 1 to 86400")
+                                         << QByteArray("could not be opened");
+    QTest::newRow("control characters")
+        << QStringList{"check", "/nonexistent/\x1b[2Jred\tsite.r5k9"} << 2
+        << QByteArray("/nonexistent/\\x1b[2Jred\\x09site.r5k9: ") << QByteArray("\x1b");
+}
+
+void CliTest::wordsOfRefusals() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, said);
+    QFETCH(QByteArray, notSaid);
+    Cli cli;
+    QCOMPARE(cli.run(arguments), exitCode);
+    QVERIFY2(cli.err.contains(said), cli.err.constData());
+    QVERIFY2(!cli.err.contains(notSaid), cli.err.constData());
+}
+
+// The read went well but its file cannot be written: the JSON says the same as the exit code.
+void CliTest::readToAnUnwritableFile() {
+    Cli cli;
+    SimulatorProcess module(cli.linkPath(1), {});
+    const QString target = cli.path("no-such-folder/site.r5k9");
+    cli.start({"read", "1", "-o", target, "--json"});
+    QVERIFY(cli.waitForLine("Reset or power the module now..."));
+    module.resetNotice();
+    QCOMPARE(cli.finish(), 2);
+    const QJsonObject result = QJsonDocument::fromJson(cli.out).object();
+    QCOMPARE(result.value("exitCode").toInt(), 2);
+    QCOMPARE(result.value("verified").toBool(), false);
+    QVERIFY2(result.value("error").toString().contains(target), cli.out.constData());
+    QVERIFY(returnedToNormal(module));
+}
+
+// Every frame confirmed, the read-back cut off: the words say that, not that the write
+// did not finish; the module still returns to normal operation.
+void CliTest::writeWhoseReadBackFails() {
+    Cli cli;
+    ParameterValues wanted = defaults();
+    wanted.text(Field::Obj) = "0777";
+    cli.writeFile("site.r5k9", writeConfiguration(wanted));
+    SimulatorProcess module(cli.linkPath(1), {"--silent-from", "21"});
+    cli.start({"write", "1", cli.path("site.r5k9")});
+    QVERIFY(cli.waitForLine("Reset or power the module now..."));
+    module.resetNotice();
+    QCOMPARE(cli.finish(), 4);
+    QVERIFY2(cli.out.startsWith(
+                 "object 0777\tThe write could not be verified: The module did not answer block 21."),
+             cli.out.constData());
+    QVERIFY2(!cli.out.contains("did not finish") && !cli.err.contains("did not finish"), cli.out.constData());
+    QCOMPARE(module.frames("write"), kBlockCount);
+    QVERIFY(returnedToNormal(module));
 }
 
 void CliTest::onlyRegularFilesAreRead_data() {

@@ -6,9 +6,23 @@
 
 namespace zuvori {
 
+namespace {
+// How long the "Active" frame may take to leave before the program gives up on it:
+// one byte at 19200 baud takes well under a millisecond.
+constexpr int kActiveSendMs = 2000;
+
+// The core's box text on one line: its paragraphs joined.
+QString oneLine(const event::Message& box) {
+    QString text = box.detail.isEmpty() ? box.text : box.text + QLatin1Char(' ') + box.detail;
+    return text.replace(QStringLiteral("\n\n"), QStringLiteral(" "))
+        .replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+} // namespace
+
 ModuleJob::ModuleJob(SerialPort& port, SessionLink& link, Operation operation, const ParameterValues& file,
-                     int waitSeconds, QObject* parent)
-    : QObject(parent), port_(port), link_(link), operation_(operation), file_(file) {
+                     int waitSeconds, bool stayInProgramMode, QObject* parent)
+    : QObject(parent), port_(port), link_(link), operation_(operation), file_(file),
+      stayInProgramMode_(stayInProgramMode) {
     noticeWait_.setSingleShot(true);
     noticeWait_.setInterval(waitSeconds * 1000);
     connect(&noticeWait_, &QTimer::timeout, this, [this, waitSeconds] {
@@ -26,10 +40,25 @@ void ModuleJob::start() {
     emit said(QStringLiteral("Reset or power the module now..."));
 }
 
+void ModuleJob::interrupt() {
+    if (done_) return;
+    result_.interrupted = true;
+    if (operationStarted_ && operation_ == Operation::Write)
+        finish(kInterruptedWrite, QStringLiteral("Interrupted during the write: the module may hold a partly "
+                                                 "written configuration; write it again"));
+    else if (operationStarted_)
+        finish(kInterrupted,
+               QStringLiteral("Interrupted during the read: nothing was written to the module"));
+    else
+        finish(kInterrupted,
+               QStringLiteral("Interrupted while waiting for the module: nothing was written to it"));
+}
+
 void ModuleJob::onEvents(const QList<SessionEvent>& events) {
     if (done_) return;
     const ModuleSession& session = link_.session();
-    for (const SessionEvent& event : events) {
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        const SessionEvent& event = events.at(i);
         if (const auto* caption = std::get_if<event::Caption>(&event)) {
             // The module's window is open: answer it at once.
             if (caption->text == QLatin1String(" RESET ") && !operationStarted_) {
@@ -39,6 +68,7 @@ void ModuleJob::onEvents(const QList<SessionEvent>& events) {
             }
         } else if (std::holds_alternative<event::ReadCompleted>(event)) {
             result_.module = session.values();
+            result_.moduleRead = true;
             finish(kDone);
             return;
         } else if (const auto* failed = std::get_if<event::ReadFailed>(&event)) {
@@ -49,11 +79,13 @@ void ModuleJob::onEvents(const QList<SessionEvent>& events) {
             return;
         } else if (const auto* compared = std::get_if<event::CompareCompleted>(&event)) {
             result_.module = compared->module;
+            result_.moduleRead = true;
             result_.differences = parameterDifferences(file_, compared->module);
             finish(result_.differences.isEmpty() ? kDone : kDiffers);
             return;
         } else if (std::holds_alternative<event::WriteVerified>(event)) {
             result_.module = session.values();
+            result_.moduleRead = true;
             finish(kDone);
             return;
         } else if (const auto* failed = std::get_if<event::WriteFailed>(&event)) {
@@ -61,18 +93,28 @@ void ModuleJob::onEvents(const QList<SessionEvent>& events) {
             for (const WriteDifference& d : failed->differences)
                 differences << ParameterDifference{d.name, d.sent, d.module};
             result_.differences = differences;
-            result_.module = session.values();
-            if (!differences.isEmpty())
+            if (!differences.isEmpty()) {
+                result_.module = session.values();
+                result_.moduleRead = true;
                 finish(kDiffers);
-            else if (!port_.isOpen())
+            } else if (!port_.isOpen()) {
                 finish(kPortFailed, QStringLiteral("The port was lost during the write"));
-            else
-                finish(kNoAnswer, QStringLiteral("The write did not finish"));
+            } else {
+                // The box that comes with it says how far the write got: frames not
+                // confirmed, or all confirmed and the read-back cut off.
+                QString why = QStringLiteral("The write did not finish");
+                for (qsizetype j = i + 1; j < events.size(); ++j)
+                    if (const auto* box = std::get_if<event::Message>(&events.at(j))) {
+                        why = oneLine(*box);
+                        break;
+                    }
+                finish(kNoAnswer, why);
+            }
             return;
         } else if (const auto* bar = std::get_if<event::Progress>(&event)) {
             if (operationStarted_) emit progressed(bar->value);
         } else if (const auto* box = std::get_if<event::Message>(&event)) {
-            emit said(box->detail.isEmpty() ? box->text : box->text + QLatin1Char(' ') + box->detail);
+            emit said(oneLine(*box));
         }
     }
     // Program mode confirmed in this window: the operation starts.
@@ -105,7 +147,37 @@ void ModuleJob::finish(int exitCode, const QString& why) {
     result_.started = operationStarted_;
     result_.why = why;
     result_.seconds = double(clock_.elapsed()) / 1000;
+    leaveProgramMode();
     emit finished(result_);
+}
+
+// An installed communicator is out of service while in program mode: every job that
+// may have put it there ends it, through the session, so that it stays the one account
+// of the module's mode. "Program" sent counts even unconfirmed: the confirmation may be
+// what got lost.
+void ModuleJob::leaveProgramMode() {
+    if (!programSent_) return;
+    if (result_.exitCode == kInterruptedWrite) {
+        result_.modeNote = QStringLiteral("The module stays in program mode: write it again, or reset it");
+        return;
+    }
+    if (stayInProgramMode_) {
+        result_.modeNote = QStringLiteral("The module stays in program mode (--stay-in-program-mode)");
+        return;
+    }
+    if (!port_.isOpen()) {
+        result_.modeNote = QStringLiteral(
+            "The module may still be in program mode: reset it to return it to normal operation");
+        return;
+    }
+    link_.drive([](ModuleSession& s) { s.active(); });
+    if (!port_.waitUntilSent(kActiveSendMs)) {
+        result_.modeNote = QStringLiteral("\"Active\" did not leave the port: the module may still be in "
+                                          "program mode; reset it to return it to normal operation");
+        return;
+    }
+    result_.normalOperation = true;
+    result_.modeNote = QStringLiteral("Module returned to normal operation");
 }
 
 } // namespace zuvori

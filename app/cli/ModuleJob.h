@@ -15,15 +15,18 @@ class SessionLink;
 
 // Exit codes of the command-line program.
 enum ExitCode {
-    kDone = 0,       // done, and verified where there is something to verify
-    kDiffers = 1,    // the module holds something else than the file
-    kBadInput = 2,   // bad arguments or file: nothing was sent
-    kPortFailed = 3, // the port could not be opened or was lost
-    kNoAnswer = 4,   // no module answered in time
+    kDone = 0,             // done, and verified where there is something to verify
+    kDiffers = 1,          // the module holds something else than the file
+    kBadInput = 2,         // bad arguments or file: nothing was sent
+    kPortFailed = 3,       // the port could not be opened or was lost
+    kNoAnswer = 4,         // no module answered in time
+    kInterruptedWrite = 5, // stopped during a write: the module may hold part of the file
+    kInterrupted = 6,      // stopped before anything was written
 };
 
 // One module, start to end: waits for its reset notice, answers it with "Program" at
-// once, then reads, writes or compares, and says how it went.
+// once, then reads, writes or compares, says how it went, and returns the module to
+// normal operation with "Active" unless told to leave it in program mode.
 class ModuleJob : public QObject {
     Q_OBJECT
 public:
@@ -32,17 +35,26 @@ public:
     struct Result {
         int exitCode = kDone;
         QString why;                            // for the operator, when not done
-        ParameterValues module;                 // what the module was read to hold
+        ParameterValues module;                 // what the module was read to hold, if moduleRead
+        bool moduleRead = false;                // a read, comparison or read-back ran to its end
         QList<ParameterDifference> differences; // file against module, after a write or in a comparison
         double seconds = 0;
-        bool started = false; // the module answered the handshake and the operation began
+        bool started = false;     // the module answered the handshake and the operation began
+        bool interrupted = false; // Ctrl-C or a stop signal ended it
+        // Where the job left the module: "Active" sent (normal operation), or a word on
+        // why it stays in program mode; empty when it never left normal operation.
+        bool normalOperation = false;
+        QString modeNote;
     };
 
     ModuleJob(SerialPort& port, SessionLink& link, Operation operation, const ParameterValues& file,
-              int waitSeconds, QObject* parent = nullptr);
+              int waitSeconds, bool stayInProgramMode, QObject* parent = nullptr);
 
     // The port is open: the wait for a reset notice begins.
     void start();
+    // Ctrl-C or a stop signal: ends the job now, saying what it leaves in the module.
+    void interrupt();
+    bool isDone() const { return done_; }
 
 signals:
     void said(const QString& line); // progress, for standard error
@@ -52,11 +64,13 @@ signals:
 private:
     void onEvents(const QList<SessionEvent>& events);
     void finish(int exitCode, const QString& why = QString());
+    void leaveProgramMode();
 
     SerialPort& port_;
     SessionLink& link_;
     Operation operation_;
     ParameterValues file_;
+    bool stayInProgramMode_;
     QTimer noticeWait_;
     QElapsedTimer clock_;
     bool programSent_ = false;

@@ -1,4 +1,6 @@
 // zuvori-r5k9-cli: reads, writes, compares and provisions R5K9 modules without a window.
+#include "DisplayText.h"
+#include "JobReport.h"
 #include "ModuleJob.h"
 #include "PortArgument.h"
 #include "model/ConfigurationFile.h"
@@ -10,7 +12,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
@@ -21,6 +22,9 @@
 using namespace zuvori;
 
 namespace {
+// The longest --wait: a day. Longer would overflow the wait's timer.
+constexpr int kMaxWaitSeconds = 86400;
+
 const char kHelp[] = R"(Commands:
   ports                        the COM numbers, the device each leads to, and whether it exists
   check FILE                   checks a configuration file; nothing is sent
@@ -35,18 +39,26 @@ PORT is "COM n", "n" or a device path. A COM number leads where the link comN in
 the tool's folder points, otherwise to /dev/ttyS0-3 (1-4), /dev/ttyUSB0-7 (5-12)
 or /dev/ttyACM0-3 (13-16).
 
+Each module that entered program mode is returned to normal operation with "Active"
+when its job ends, also after a failure while the line is up ("Module returned to
+normal operation"); --stay-in-program-mode leaves it in program mode. A write stopped
+by Ctrl-C leaves its module in program mode: write it again.
+
 Exit codes:
   0  done, and verified
   1  the module differs from the file (after a write, or in compare)
   2  bad arguments or file: nothing was sent; or the output file could not be
      written whole (the file that was there is kept as it was)
   3  the port could not be opened or was lost
-  4  no module answered in time)";
+  4  no module answered in time, or the write was not confirmed or not read back
+  5  interrupted (Ctrl-C, SIGTERM) during a write: the module may hold a partly
+     written configuration; write it again
+  6  interrupted before anything was written (waiting for the module, or reading))";
 
 volatile std::sig_atomic_t interrupted = 0;
 
 void printErr(const QString& line) {
-    std::fprintf(stderr, "%s\n", qPrintable(line));
+    std::fprintf(stderr, "%s\n", qPrintable(displayText(line, true)));
     std::fflush(stderr);
 }
 
@@ -81,37 +93,17 @@ bool saveFile(const QString& path, const QByteArray& bytes) {
 int ports(const QString& linkFolder) {
     for (int n = 1; n <= 16; ++n) {
         const QString device = deviceForPort(n, linkFolder);
-        printOut(
-            QStringLiteral("COM %1\t%2\t%3\n")
-                .arg(n)
-                .arg(device, QFileInfo::exists(device) ? QStringLiteral("present") : QStringLiteral("absent"))
-                .toUtf8());
+        printOut(QStringLiteral("COM %1\t%2\t%3\n")
+                     .arg(n)
+                     .arg(displayText(device),
+                          QFileInfo::exists(device) ? QStringLiteral("present") : QStringLiteral("absent"))
+                     .toUtf8());
     }
     return kDone;
 }
 
-QString differencesText(const QList<ParameterDifference>& differences) {
-    QStringList parts;
-    for (const ParameterDifference& d : differences)
-        parts << QStringLiteral("%1: file %2, module %3").arg(d.name, d.first, d.second);
-    return parts.join(QStringLiteral("; "));
-}
-
-// One module's outcome for scripts; a read's carries the configuration read.
-QJsonObject resultJson(int sequence, const ModuleJob::Result& result, bool withConfiguration) {
-    QJsonArray differences;
-    for (const ParameterDifference& d : result.differences)
-        differences.append(QJsonObject{{"parameter", d.name}, {"file", d.first}, {"module", d.second}});
-    QJsonObject json{{"exitCode", result.exitCode},
-                     {"verified", result.exitCode == kDone},
-                     {"seconds", result.seconds},
-                     {"differences", differences}};
-    if (sequence > 0) json.insert("module", sequence);
-    if (!result.why.isEmpty()) json.insert("error", result.why);
-    if (result.exitCode == kDone) json.insert("object", result.module.text(Field::Obj));
-    if (withConfiguration && result.exitCode == kDone)
-        json.insert("configuration", QJsonDocument::fromJson(writeConfiguration(result.module)).object());
-    return json;
+QByteArray jsonLine(const QJsonObject& json) {
+    return QJsonDocument(json).toJson(QJsonDocument::Compact) + '\n';
 }
 } // namespace
 
@@ -127,13 +119,17 @@ int main(int argc, char* argv[]) {
     options.addHelpOption();
     options.addVersionOption();
     const QCommandLineOption output({"o", "output"}, "Where read writes the configuration.", "file");
-    const QCommandLineOption wait("wait", "How long to wait for a reset notice (default 60).", "seconds",
-                                  "60");
+    const QCommandLineOption wait(
+        "wait",
+        QStringLiteral("How long to wait for a reset notice, 1 to %1 (default 60).").arg(kMaxWaitSeconds),
+        "seconds", "60");
     const QCommandLineOption count("count", "How many modules provision writes (default: until Ctrl-C).",
                                    "n");
     const QCommandLineOption quiet("quiet", "No progress on standard error.");
     const QCommandLineOption json("json", "One JSON object per module on standard output.");
-    options.addOptions({output, wait, count, quiet, json});
+    const QCommandLineOption stay("stay-in-program-mode",
+                                  "Leave the module in program mode at the end, for a following command.");
+    options.addOptions({output, wait, count, quiet, json, stay});
     options.addPositionalArgument("command", "ports, check, read, write, compare or provision.");
     if (!options.parse(app.arguments())) {
         printErr(options.errorText());
@@ -152,16 +148,17 @@ int main(int argc, char* argv[]) {
     const QString linkFolder = defaultLinkFolder();
     bool waitOk = false;
     const int waitSeconds = options.value(wait).toInt(&waitOk);
-    if (!waitOk || waitSeconds < 1) {
-        printErr(QStringLiteral("--wait needs a number of seconds above 0"));
+    if (!waitOk || waitSeconds < 1 || waitSeconds > kMaxWaitSeconds) {
+        printErr(QStringLiteral("--wait needs a number of seconds from 1 to %1").arg(kMaxWaitSeconds));
         return kBadInput;
     }
     const bool isQuiet = options.isSet(quiet);
+    const bool forScripts = options.isSet(json);
 
     if (command == QLatin1String("ports") && args.size() == 1) return ports(linkFolder);
     if (command == QLatin1String("check") && args.size() == 2) {
         if (!readFile(args.at(1))) return kBadInput;
-        printOut(QStringLiteral("%1: valid\n").arg(args.at(1)).toUtf8());
+        printOut(displayText(QStringLiteral("%1: valid").arg(args.at(1))).toUtf8() + '\n');
         return kDone;
     }
     const bool needsFile = command == QLatin1String("write") || command == QLatin1String("compare") ||
@@ -214,14 +211,118 @@ int main(int argc, char* argv[]) {
                                                ? ModuleJob::Operation::Compare
                                                : ModuleJob::Operation::Write;
     const bool provisioning = command == QLatin1String("provision");
-    int written = 0, verified = 0, failed = 0, lastExit = kDone;
+    int written = 0, verified = 0, failed = 0, stopped = 0;
     std::unique_ptr<ModuleJob> job;
     std::function<void()> next;
     const auto summary = [&] {
-        printErr(QStringLiteral("Written %1, verified %2, failed %3").arg(written).arg(verified).arg(failed));
+        QString line =
+            QStringLiteral("Written %1, verified %2, failed %3").arg(written).arg(verified).arg(failed);
+        if (stopped > 0) line += QStringLiteral(", interrupted %1").arg(stopped);
+        printErr(line);
     };
+    const auto quit = [&](int exitCode) {
+        QTimer::singleShot(0, &app, [&app, exitCode] { app.exit(exitCode); });
+    };
+    // A batch stopped between modules ends as one that ran to its count.
+    const auto batchExit = [&] { return failed > 0 ? kDiffers : kDone; };
+
+    // One command, one module: the configuration read, or the line of a write, or the
+    // differences; the exit code is final before anything is printed.
+    const auto reportOne = [&](ModuleJob::Result result) {
+        QString savedTo;
+        bool whySaid = false;
+        if (operation == ModuleJob::Operation::Read && result.exitCode == kDone) {
+            const QByteArray bytes = writeConfiguration(result.module);
+            if (options.isSet(output)) {
+                if (saveFile(options.value(output), bytes)) {
+                    savedTo = options.value(output);
+                } else {
+                    // saveFile has said why on standard error; a script reads it here.
+                    result.exitCode = kBadInput;
+                    result.why =
+                        QStringLiteral("%1: the configuration was not saved").arg(options.value(output));
+                    whySaid = true;
+                }
+            } else if (!forScripts) {
+                printOut(bytes);
+            }
+        }
+        if (forScripts) {
+            QJsonObject line = resultJson(result, 0, operation == ModuleJob::Operation::Read);
+            if (!savedTo.isEmpty()) line.insert("file", savedTo);
+            printOut(jsonLine(line));
+        } else if (operation == ModuleJob::Operation::Write) {
+            printOut(resultLine(result, file).toUtf8() + '\n');
+        } else if (!savedTo.isEmpty()) {
+            printOut(QStringLiteral("object %1\tsaved to %2\t%3 s\n")
+                         .arg(displayText(result.module.text(Field::Obj)), displayText(savedTo))
+                         .arg(result.seconds, 0, 'f', 1)
+                         .toUtf8());
+        } else {
+            for (const ParameterDifference& d : result.differences)
+                printOut(QStringLiteral("%1\tfile %2\tmodule %3\n")
+                             .arg(displayText(d.name), displayText(d.first), displayText(d.second))
+                             .toUtf8());
+        }
+        if (result.exitCode != kDone && !result.why.isEmpty() && !whySaid) printErr(result.why);
+        if (!result.modeNote.isEmpty()) printErr(result.modeNote);
+        quit(result.exitCode);
+    };
+
+    // A batch: one line per module, and on to the next whatever happened.
+    const auto reportInBatch = [&](const ModuleJob::Result& result) {
+        if (result.exitCode == kPortFailed) {
+            printErr(result.why);
+            if (!result.modeNote.isEmpty()) printErr(result.modeNote);
+            summary();
+            quit(kPortFailed);
+            return;
+        }
+        if (!result.started) {
+            if (!result.modeNote.isEmpty()) printErr(result.modeNote);
+            if (result.interrupted) {
+                summary();
+                quit(batchExit());
+                return;
+            }
+            // No module came within --wait: the batch waits on.
+            if (!isQuiet) printErr(result.why + QStringLiteral("; still waiting"));
+            QTimer::singleShot(0, &app, [&] { next(); });
+            return;
+        }
+        ++written;
+        if (result.interrupted)
+            ++stopped;
+        else if (result.exitCode == kDone)
+            ++verified;
+        else
+            ++failed;
+        if (forScripts)
+            printOut(jsonLine(resultJson(result, written, false)));
+        else
+            printOut(QStringLiteral("%1\t").arg(written).toUtf8() + resultLine(result, file).toUtf8() + '\n');
+        if (!result.modeNote.isEmpty()) printErr(result.modeNote);
+        if (result.interrupted) {
+            summary();
+            quit(result.exitCode);
+            return;
+        }
+        if (remaining > 0 && --remaining == 0) {
+            summary();
+            quit(batchExit());
+            return;
+        }
+        if (!isQuiet) printErr(QStringLiteral("Next module: connect and reset it"));
+        QTimer::singleShot(0, &app, [&] { next(); });
+    };
+
     next = [&] {
-        job = std::make_unique<ModuleJob>(serial, link, operation, file, waitSeconds);
+        if (interrupted) {
+            summary();
+            quit(batchExit());
+            return;
+        }
+        job = std::make_unique<ModuleJob>(serial, link, operation, file, waitSeconds, options.isSet(stay));
         if (!isQuiet) {
             // On a terminal the blocks show as a bar on one line; elsewhere only the lines.
             QObject::connect(job.get(), &ModuleJob::said, [](const QString& line) {
@@ -237,81 +338,30 @@ int main(int argc, char* argv[]) {
         }
         QObject::connect(job.get(), &ModuleJob::finished, [&](const ModuleJob::Result& result) {
             if (!isQuiet && isatty(STDERR_FILENO)) std::fputs("\r\033[K", stderr); // the bar goes
-            lastExit = result.exitCode;
-            if (!provisioning) {
-                if (options.isSet(json))
-                    printOut(QJsonDocument(resultJson(0, result, operation == ModuleJob::Operation::Read))
-                                 .toJson(QJsonDocument::Compact) +
-                             '\n');
-                if (result.exitCode != kDone && !result.why.isEmpty()) printErr(result.why);
-                if (operation == ModuleJob::Operation::Read && result.exitCode == kDone) {
-                    const QByteArray bytes = writeConfiguration(result.module);
-                    if (options.isSet(output)) {
-                        if (!saveFile(options.value(output), bytes)) lastExit = kBadInput;
-                    } else if (!options.isSet(json)) {
-                        printOut(bytes);
-                    }
-                }
-                if (!options.isSet(json) && !result.differences.isEmpty())
-                    for (const ParameterDifference& d : result.differences)
-                        printOut(QStringLiteral("%1\tfile %2\tmodule %3\n")
-                                     .arg(d.name, d.first, d.second)
-                                     .toUtf8());
-                QTimer::singleShot(0, &app, [&] { app.exit(lastExit); });
-                return;
-            }
-            // A batch: one line per module, and on to the next whatever happened.
-            if (result.exitCode == kPortFailed) {
-                printErr(result.why);
-                summary();
-                QTimer::singleShot(0, &app, [&] { app.exit(kPortFailed); });
-                return;
-            }
-            if (!result.started) {
-                // No module came within --wait: the batch waits on.
-                if (!isQuiet) printErr(result.why + QStringLiteral("; still waiting"));
-                QTimer::singleShot(0, &app, [&] { next(); });
-                return;
-            }
-            ++written;
-            if (result.exitCode == kDone)
-                ++verified;
+            if (provisioning)
+                reportInBatch(result);
             else
-                ++failed;
-            const QString outcome = result.exitCode == kDone ? QStringLiteral("verified")
-                                    : !result.differences.isEmpty()
-                                        ? QStringLiteral("differs: ") + differencesText(result.differences)
-                                        : result.why;
-            if (options.isSet(json))
-                printOut(QJsonDocument(resultJson(written, result, false)).toJson(QJsonDocument::Compact) +
-                         '\n');
-            else
-                printOut(QStringLiteral("%1\tobject %2\t%3\t%4 s\n")
-                             .arg(written)
-                             .arg(result.module.text(Field::Obj), outcome)
-                             .arg(result.seconds, 0, 'f', 1)
-                             .toUtf8());
-            if (remaining > 0 && --remaining == 0) {
-                summary();
-                QTimer::singleShot(0, &app, [&] { app.exit(failed > 0 ? kDiffers : kDone); });
-                return;
-            }
-            if (!isQuiet) printErr(QStringLiteral("Next module: connect and reset it"));
-            QTimer::singleShot(0, &app, [&] { next(); });
+                reportOne(result);
         });
         job->start();
     };
-    next();
 
-    // Ctrl-C ends a batch with its summary; it ends a single job at once.
-    std::signal(SIGINT, [](int) { interrupted = 1; });
+    // Ctrl-C or a stop signal ends the running job, which says what it leaves in the
+    // module; a batch ends with its summary.
+    for (int number : {SIGINT, SIGTERM})
+        std::signal(number, [](int) { interrupted = 1; });
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (!interrupted) return;
         watch.stop();
+        if (job && !job->isDone()) {
+            job->interrupt();
+            return;
+        }
         if (provisioning) summary();
-        app.exit(provisioning ? (failed > 0 ? kDiffers : kDone) : kNoAnswer);
+        quit(provisioning ? batchExit() : kInterrupted);
     });
     watch.start(100);
+    next();
     return app.exec();
 }
