@@ -219,6 +219,8 @@ private slots:
     void quittingAsksBeforeDiscardingEdits_data();
     void quittingAsksBeforeDiscardingEdits();
     void quittingMidWriteAsks();
+    void nothingClaimedOnAClosedPort_data();
+    void nothingClaimedOnAClosedPort();
     void quittingInProgramModeOffersActive_data();
     void quittingInProgramModeOffersActive();
 };
@@ -789,6 +791,54 @@ void DeskWindowTest::quittingInProgramModeOffersActive() {
     d.action("actionQuit")->trigger();
     QVERIFY(!d.desk.isVisible());
     QCOMPARE(none.texts, QStringList());
+}
+
+// Program mode was confirmed, then RS closed the port: a command that needs the line
+// sends nothing and claims nothing about the module.
+void DeskWindowTest::nothingClaimedOnAClosedPort_data() {
+    QTest::addColumn<QString>("command"); // a button's name, or a menu action's
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<QString>("caption");
+    QTest::addRow("Write par.") << "Command4"
+                                << "Nothing was written: the COM port is closed."
+                                << "Nothing was written: the COM port is closed"
+                                << " Program mode ";
+    QTest::addRow("Compare") << "actionCompare"
+                             << "Nothing was compared: the COM port is closed."
+                             << "Nothing was compared: the COM port is closed"
+                             << " Program mode ";
+    QTest::addRow("Read par.") << "Command3"
+                               << "The read request could not be sent: the COM port is closed."
+                               << "Nothing was read: the COM port is closed"
+                               << " Read ERROR !";
+}
+
+void DeskWindowTest::nothingClaimedOnAClosedPort() {
+    QFETCH(QString, command);
+    QFETCH(QString, box);
+    QFETCH(QString, sentence);
+    QFETCH(QString, caption);
+    Desk d;
+    Pty pty;
+    QVERIFY(pty.isValid());
+    QFile::link(pty.devicePath(), d.folder.filePath("com1"));
+    auto* rs = d.terminal().findChild<QPushButton*>("Command2");
+    click(rs);
+    d.enterProgramMode();
+    click(rs);
+    QVERIFY(!d.port.isOpen());
+    ModalBoxes boxes;
+    if (QAction* action = d.action(qPrintable(command))) {
+        QVERIFY(action->isEnabled());
+        action->trigger();
+    } else {
+        click(d.terminal().findChild<QPushButton*>(command));
+    }
+    QTRY_COMPARE(boxes.texts, QStringList{box});
+    QCOMPARE(d.desk.statusSentence(), sentence);
+    QCOMPARE(d.terminal().findChild<QLabel*>("labStat")->text(), caption);
+    QCOMPARE(d.terminal().linkState().writeStep, qint16(0));
 }
 
 QTEST_MAIN(DeskWindowTest)

@@ -73,6 +73,7 @@ DeskWindow::DeskWindow(SerialPort& port, QWidget* parent) : QMainWindow(parent),
             narration_->portClosed(port_.portNumber(), lost);
         }
     });
+    connect(terminal_, &TerminalWindow::commandRefused, narration_, &StatusNarration::tell);
     gate_->hold(open_);
     gate_->hold(compare_, [this] { return terminal_->session().controls().read; });
 
@@ -124,8 +125,10 @@ void DeskWindow::buildMenus() {
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* module = menuBar()->addMenu(QStringLiteral("&Module"));
-    compare_ = module->addAction(QStringLiteral("&Compare with module..."), this,
-                                 [this] { terminal_->link().drive([](ModuleSession& s) { s.compare(); }); });
+    compare_ = module->addAction(QStringLiteral("&Compare with module..."), this, [this] {
+        if (!terminal_->lineUpFor(QStringLiteral("Nothing was compared: the COM port is closed"))) return;
+        terminal_->link().drive([](ModuleSession& s) { s.compare(); });
+    });
     compare_->setObjectName(QStringLiteral("actionCompare"));
     // In program mode, when "Read par." could run, and not while anything else runs.
 

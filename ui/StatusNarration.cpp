@@ -19,10 +19,12 @@ void StatusNarration::tell(const QString& sentence) {
 }
 
 void StatusNarration::portOpened(int com, const QString& device) {
+    portOpen_ = true;
     tell(QStringLiteral("Port COM %1 open (%2)").arg(com).arg(device));
 }
 
 void StatusNarration::portClosed(int com, bool lost) {
+    portOpen_ = false;
     resetCountdown_.stop();
     readTime_.invalidate();
     tell(lost ? QStringLiteral("Port COM %1 lost: the line to the module is gone").arg(com)
@@ -67,8 +69,10 @@ void StatusNarration::outcome(const SessionEvent& event) {
                  .arg(double(readTime_.elapsed()) / 1000, 0, 'f', 1));
         readTime_.invalidate();
     } else if (const auto* failed = std::get_if<event::ReadFailed>(&event)) {
-        tell(failed->block > 0 ? QStringLiteral("No answer from the module (block %1)").arg(failed->block)
-                               : QStringLiteral("The read was stopped"));
+        // A read begun on a closed port asked nothing: no module failed to answer.
+        tell(!portOpen_          ? QStringLiteral("Nothing was read: the COM port is closed")
+             : failed->block > 0 ? QStringLiteral("No answer from the module (block %1)").arg(failed->block)
+                                 : QStringLiteral("The read was stopped"));
         readTime_.invalidate();
     } else if (std::holds_alternative<event::WriteVerified>(event)) {
         tell(QStringLiteral("Write verified: %1 blocks").arg(kBlockCount));

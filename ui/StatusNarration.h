@@ -39,6 +39,7 @@ private:
 
     const ModuleSession& session_;
     QString sentence_;
+    bool portOpen_ = false;
     QElapsedTimer readTime_;
     QElapsedTimer resetTime_;
     QTimer resetCountdown_;

@@ -231,8 +231,12 @@ void TerminalWindow::connectHandlers() {
         if (confirmRead_ && !confirmRead_()) return;
         drive([](ModuleSession& s) { s.read(); });
     });
-    connect(writeButton_, &QPushButton::clicked, this,
-            [this] { drive([shown = shownValues()](ModuleSession& s) { s.write(shown); }); });
+    // With the port closed nothing could reach the module: no write is begun that
+    // could only fail part-way.
+    connect(writeButton_, &QPushButton::clicked, this, [this] {
+        if (!lineUpFor(QStringLiteral("Nothing was written: the COM port is closed"))) return;
+        drive([shown = shownValues()](ModuleSession& s) { s.write(shown); });
+    });
     connect(programButton_, &QPushButton::clicked, this,
             [this] { drive([](ModuleSession& s) { s.program(); }); });
     connect(activeButton_, &QPushButton::clicked, this,
@@ -554,6 +558,13 @@ void TerminalWindow::setLabelRejected(Field field, bool rejected) {
     palette.setColor(QPalette::WindowText,
                      rejected ? cat::kRejected : QApplication::palette().color(QPalette::ButtonText));
     label->setPalette(palette);
+}
+
+bool TerminalWindow::lineUpFor(const QString& nothingDone) {
+    if (port_.isOpen()) return true;
+    emit commandRefused(nothingDone);
+    showMessage(nothingDone + QLatin1Char('.'), QStringLiteral("Open the port with RS, then try again."));
+    return false;
 }
 
 void TerminalWindow::showMessage(const QString& text, const QString& detail) {

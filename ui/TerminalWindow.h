@@ -58,6 +58,11 @@ public:
 
     SessionLink& link() const { return *link_; }
 
+    // A command that needs the line, on a closed port: it does nothing and a box says
+    // so (`nothingDone`, e.g. "Nothing was written: the COM port is closed"). True when
+    // the port is open.
+    bool lineUpFor(const QString& nothingDone);
+
     // Extends the window downward to the GPRS block, or back to the designed height.
     void showGprsSettings(bool shown);
     bool gprsSettingsShown() const { return gprsShown_; }
@@ -68,6 +73,8 @@ signals:
     // What one input of the session gave, once shown and before any box it brings
     // waits for the operator.
     void eventsShown(const QList<SessionEvent>& events);
+    // A command was refused before anything was sent; the sentence says why.
+    void commandRefused(const QString& sentence);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
