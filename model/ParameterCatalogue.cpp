@@ -96,6 +96,12 @@ const FieldCheck* checkFor(Field field) {
     return nullptr;
 }
 
+bool blockIsSecret(int index) {
+    for (const Parameter& p : kParameters)
+        if (p.block == index && p.secret) return true;
+    return false;
+}
+
 QString parameterName(Field field) {
     return QString::fromLatin1(parameter(field).name);
 }

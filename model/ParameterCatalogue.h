@@ -82,6 +82,9 @@ const std::array<FieldCheck, 17>& fieldChecks();
 // The check that guards a field, if it has one (the GPRS texts have none).
 const FieldCheck* checkFor(Field field);
 
+// Whether block k (1..21) carries a secret parameter; any other number carries none.
+bool blockIsSecret(int index);
+
 // The parameter's name as the operator knows it.
 QString parameterName(Field field);
 

@@ -20,9 +20,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListView>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -85,6 +85,15 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
+}
+
+// The rows a list shows, top to bottom.
+QStringList shownRows(const QAbstractItemView* view) {
+    QStringList rows;
+    const QAbstractItemModel* model = view->model();
+    for (int row = 0; model && row < model->rowCount(); ++row)
+        rows << model->index(row, 0).data().toString();
+    return rows;
 }
 
 QByteArray readFile(const QString& path) {
@@ -212,7 +221,7 @@ private slots:
     void compareFindsExactlyWhatDiffers();
     void recordHoldsEveryParameterOnOnePage();
     void lineMonitorShowsAFullRead();
-    void lineMonitorKeepsTheLastTenThousandLines();
+    void lineMonitorKeepsTheNewestLines();
     void filesAndComparisonWaitForAWrite();
     void moduleValuesWaitForAWrite();
     void statusBarFollowsTheWork();
@@ -532,30 +541,34 @@ void DeskWindowTest::lineMonitorShowsAFullRead() {
     QVERIFY(lines.filter("s3cret").isEmpty());
     QVERIFY(lines.filter("73 33 63").isEmpty());
     // What the window shows is what lines() says.
-    const auto* view = monitor.findChild<QPlainTextEdit*>("lines");
-    QCOMPARE(view->toPlainText().split('\n'), lines);
+    const auto* view = monitor.findChild<QListView*>("lines");
+    QTRY_COMPARE(shownRows(view), lines);
 
     monitor.setFileChooser([&] { return d.path("line.txt"); });
     click(monitor.findChild<QPushButton*>("saveAsText"));
     QCOMPARE(QString::fromUtf8(readFile(d.path("line.txt"))), lines.join('\n') + '\n');
     click(monitor.findChild<QPushButton*>("clear"));
     QCOMPARE(monitor.lines(), QStringList());
-    QCOMPARE(view->toPlainText(), QString());
+    QTRY_COMPARE(shownRows(view), QStringList());
 }
 
-void DeskWindowTest::lineMonitorKeepsTheLastTenThousandLines() {
+// The newest lines stay, shown or not, within what the monitor may keep.
+void DeskWindowTest::lineMonitorKeepsTheNewestLines() {
     Desk d;
     LineMonitor& monitor = d.desk.lineMonitor();
-    for (int i = 0; i < int(LineMonitor::kMaxLines) + 50; ++i)
-        monitor.noteReceived(QByteArray::number(i));
-    const QStringList lines = monitor.lines();
-    QCOMPARE(lines.size(), 10000);
-    QVERIFY2(lines.first().contains("|50|"), qPrintable(lines.first()));
+    const QByteArray chunk(2000, 'x');
+    monitor.noteSent(QByteArray(1, char(0x84)));
+    QVERIFY(monitor.lines().first().contains("program request"));
+    for (int count = 0; monitor.lines().first().contains("program request"); ++count) {
+        QVERIFY(count < 100000);
+        monitor.noteReceived(chunk);
+    }
+    QVERIFY(monitor.keptBytes() <= LineMonitor::kByteBudget);
     monitor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&monitor));
-    monitor.noteReceived("last");
-    QCOMPARE(monitor.findChild<QPlainTextEdit*>("lines")->blockCount(), 10000);
-    QVERIFY(monitor.lines().last().contains("|last|"));
+    monitor.noteSent(QByteArray("\xD2\x35", 2));
+    QTRY_VERIFY(monitor.lines().last().contains("read request, block 5"));
+    QTRY_COMPARE(shownRows(monitor.findChild<QListView*>("lines")), monitor.lines());
 }
 
 // Customer A's values go to the module; customer B's file opened and a comparison asked

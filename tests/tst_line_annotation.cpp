@@ -8,7 +8,35 @@ namespace {
 QByteArray hex(const char* text) {
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
 }
+
+// A password none of whose bytes is a reply's first byte, count or end, a request or
+// a notice: any of them seen in a line is a leak.
+const QByteArray kPassword = "Zq7Xw9";
+const QByteArray kPasswordReply = QByteArray("R") + char(kPassword.size()) + kPassword + "#\r";
+
+// What a line gives away of the password: its bytes in hex or as text.
+QStringList leaked(const AnnotatedLine& line) {
+    QStringList seen;
+    const QStringList hexBytes = line.hex.split(' ');
+    for (char c : kPassword) {
+        if (hexBytes.contains(QString::fromLatin1(QByteArray(1, c).toHex().toUpper())))
+            seen << QStringLiteral("hex of '%1' in \"%2\"").arg(QLatin1Char(c)).arg(line.hex);
+        if (line.printable.contains(QLatin1Char(c)))
+            seen << QStringLiteral("'%1' in \"%2\"").arg(QLatin1Char(c)).arg(line.printable);
+    }
+    return seen;
+}
+
+// Steps of a line: ">" and the bytes sent, "<" and the bytes received.
+QByteArray sent(const QByteArray& bytes) {
+    return ">" + bytes;
+}
+QByteArray received(const QByteArray& bytes) {
+    return "<" + bytes;
+}
 } // namespace
+
+Q_DECLARE_METATYPE(QList<QByteArray>)
 
 class LineAnnotationTest : public QObject {
     Q_OBJECT
@@ -18,6 +46,11 @@ private slots:
     void repliesNamedByTheirRequest_data();
     void repliesNamedByTheirRequest();
     void passwordNeverShows();
+    void passwordHiddenWithoutItsRequest_data();
+    void passwordHiddenWithoutItsRequest();
+    void repliesNamedAgainOnceNoSecretIsDue_data();
+    void repliesNamedAgainOnceNoSecretIsDue();
+    void longChunkShowsItsFirstBytes();
 };
 
 void LineAnnotationTest::framesSent_data() {
@@ -102,6 +135,115 @@ void LineAnnotationTest::passwordNeverShows() {
     QCOMPARE(second.hex, QString("** ** ** 23 0D"));
     QCOMPARE(first.printable + second.printable, QString("R.******#."));
     QCOMPARE(second.meaning, QString("reply, block 18: 6 characters"));
+}
+
+// The module answers block 18 however the line went before: asked twice, after noise,
+// with no request seen at all. Which block is secret comes from the parameter table.
+void LineAnnotationTest::passwordHiddenWithoutItsRequest_data() {
+    QTest::addColumn<QList<QByteArray>>("steps");
+    const QByteArray read18 = hex("D2 42"), read19 = hex("D2 43");
+    const QByteArray noise = hex("00 01");
+    QTest::newRow("asked again, both answers come")
+        << QList<QByteArray>{sent(read18), sent(read18), received(kPasswordReply), received(kPasswordReply)};
+    QTest::newRow("asked again, the second answer after the next request") << QList<QByteArray>{
+        sent(read18),        sent(read18), received(kPasswordReply), sent(read19), received(kPasswordReply),
+        received("R\x02#\r")};
+    QTest::newRow("asked again, the answers in one chunk")
+        << QList<QByteArray>{sent(read18), sent(read18), received(kPasswordReply + kPasswordReply)};
+    QTest::newRow("two bytes of noise in front, one chunk")
+        << QList<QByteArray>{sent(read18), received(noise + kPasswordReply)};
+    QTest::newRow("two bytes of noise, then the reply")
+        << QList<QByteArray>{sent(read18), received(noise), received(kPasswordReply)};
+    QTest::newRow("noise before the request, then the reply")
+        << QList<QByteArray>{received(noise), sent(read18), received(kPasswordReply)};
+    QList<QByteArray> byByte{sent(read18), received(noise)};
+    for (char c : kPasswordReply)
+        byByte << received(QByteArray(1, c));
+    QTest::newRow("noise, then the reply byte by byte") << byByte;
+    QTest::newRow("no request seen") << QList<QByteArray>{received(kPasswordReply)};
+    QTest::newRow("no request seen, a leading mark") << QList<QByteArray>{received("&" + kPasswordReply)};
+    QTest::newRow("split, and asked again in between")
+        << QList<QByteArray>{sent(read18), received(kPasswordReply.left(4)), sent(read18),
+                             received(kPasswordReply.mid(4)), received(kPasswordReply)};
+    QTest::newRow("a count shorter than the text")
+        << QList<QByteArray>{sent(read18), received("R\x02" + kPassword + "#\r")};
+    QTest::newRow("a value byte 0xA4 in the text") << QList<QByteArray>{sent(read18), received("R\x07Zq\xA4"
+                                                                                               "7Xw9#\r")};
+    QTest::newRow("after a write frame")
+        << QList<QByteArray>{sent(read18), sent(hex("E2 34 02")), received(kPasswordReply)};
+}
+
+void LineAnnotationTest::passwordHiddenWithoutItsRequest() {
+    QFETCH(QList<QByteArray>, steps);
+    LineAnnotator annotator;
+    QStringList leaks;
+    for (const QByteArray& step : steps) {
+        const QByteArray bytes = step.mid(1);
+        const AnnotatedLine line = step.startsWith('>') ? annotator.sent(bytes) : annotator.received(bytes);
+        if (step.startsWith('<')) leaks << leaked(line);
+    }
+    QVERIFY2(leaks.isEmpty(), qPrintable(leaks.join("; ")));
+}
+
+// Doubt ends where the module's answers or its reset account for every request for the
+// secret block: the blocks after it are named and shown again.
+void LineAnnotationTest::repliesNamedAgainOnceNoSecretIsDue_data() {
+    QTest::addColumn<QList<QByteArray>>("steps");
+    QTest::addColumn<QString>("lastMeaning");
+    QTest::addColumn<QString>("lastPrintable");
+    const QByteArray read18 = hex("D2 42"), read19 = hex("D2 43");
+    QTest::newRow("both answers to a repeated request came") << QList<QByteArray>{sent(read18),
+                                                                                  sent(read18),
+                                                                                  received(kPasswordReply),
+                                                                                  received(kPasswordReply),
+                                                                                  sent(read19),
+                                                                                  received("R\x05#\r")}
+                                                             << "reply, block 19: value 5"
+                                                             << "R.#.";
+    QTest::newRow("the module reset")
+        << QList<QByteArray>{sent(read18),        sent(read18), received(kPasswordReply),
+                             received(hex("A4")), sent(read19), received("R\x05#\r")}
+        << "reply, block 19: value 5"
+        << "R.#.";
+    QTest::newRow("the late answer took the next reply's place")
+        << QList<QByteArray>{sent(read18),
+                             sent(read18),
+                             received(kPasswordReply),
+                             sent(read19),
+                             received("R\x05#\r"),
+                             sent(hex("D2 31")),
+                             received("R\x03"
+                                      "359#\r")}
+        << "reply, block 1: \"359\""
+        << "R.359#.";
+    QTest::newRow("a sense time of 164 is a value")
+        << QList<QByteArray>{sent(hex("D2 37")), received(hex("52 A4 23 0D"))} << "reply, block 7: value 164"
+        << "R.#.";
+}
+
+void LineAnnotationTest::repliesNamedAgainOnceNoSecretIsDue() {
+    QFETCH(QList<QByteArray>, steps);
+    QFETCH(QString, lastMeaning);
+    QFETCH(QString, lastPrintable);
+    LineAnnotator annotator;
+    AnnotatedLine line;
+    for (const QByteArray& step : steps)
+        line = step.startsWith('>') ? annotator.sent(step.mid(1)) : annotator.received(step.mid(1));
+    QCOMPARE(line.meaning, lastMeaning);
+    QCOMPARE(line.printable, lastPrintable);
+}
+
+// A flood's chunk shows its first bytes and how many more came; the annotator still
+// follows all of them.
+void LineAnnotationTest::longChunkShowsItsFirstBytes() {
+    LineAnnotator annotator;
+    annotator.sent(hex("D2 35"));
+    const QByteArray chunk = QByteArray(5000, 'x') + "#\r";
+    const AnnotatedLine line = annotator.received(chunk);
+    QCOMPARE(line.more, chunk.size() - LineAnnotator::kShownBytes);
+    QCOMPARE(line.printable, QString(LineAnnotator::kShownBytes, 'x'));
+    annotator.sent(hex("D2 36"));
+    QCOMPARE(annotator.received("R\x1e#\r").meaning, QString("reply, block 6: value 30"));
 }
 
 QTEST_GUILESS_MAIN(LineAnnotationTest)

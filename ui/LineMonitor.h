@@ -4,22 +4,28 @@
 
 #include <QElapsedTimer>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
-#include <deque>
 #include <functional>
 
-class QPlainTextEdit;
+class QListView;
 
 namespace zuvori {
 
+class MonitorLines;
+class ScrollFollower;
+
 // Every frame sent and every chunk received since the port opened, one line each: the
 // time since the port opened, the direction, the bytes in hex and as text, and what
-// they mean. The last kMaxLines are kept. Closed, it only notes the raw bytes; lines
-// are written out when it is shown.
+// they mean. A long chunk shows its first bytes and how many more came. The newest
+// lines are kept up to kByteBudget bytes, shown or not; while shown, the list follows
+// the newest line unless the operator scrolled up.
 class LineMonitor : public QWidget {
     Q_OBJECT
 public:
-    static constexpr std::size_t kMaxLines = 10000;
+    static constexpr qsizetype kByteBudget = 4 * 1024 * 1024;
+    // Of that, what lines may take while they wait for the shown list to take them.
+    static constexpr qsizetype kWaitingBudget = 256 * 1024;
 
     explicit LineMonitor(QWidget* parent = nullptr);
 
@@ -30,6 +36,8 @@ public:
 
     // The lines as "Save as text..." writes them.
     QStringList lines() const;
+    // What the kept lines take in memory, by the monitor's own count.
+    qsizetype keptBytes() const;
     void clear();
     // Whole or not at all; `error` says why not.
     bool saveAsText(const QString& path, QString* error = nullptr);
@@ -38,23 +46,24 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
-    struct Entry {
-        qint64 ms;
-        bool sent;
-        QByteArray bytes;
-    };
-    void note(bool sent, const QByteArray& bytes);
-    QString format(const Entry& entry, LineAnnotator& annotator) const;
-    void refill();
+    void note(bool sent, const AnnotatedLine& line);
+    // Hands the lines that came since the last time to the list.
+    void flush();
+    void attachList(bool shown);
 
     QElapsedTimer clock_;
-    std::deque<Entry> entries_;
-    // Annotates what is shown; replies are named by the requests before them, so it
-    // follows every entry, shown or not.
-    LineAnnotator shownAnnotator_;
-    QPlainTextEdit* view_ = nullptr;
+    // Follows every frame and chunk from the start, whatever is kept or cleared: what a
+    // reply may hold depends on all that went before.
+    LineAnnotator annotator_;
+    MonitorLines* lines_ = nullptr;
+    QStringList waiting_; // lines that came since the list was last updated
+    qsizetype waitingBytes_ = 0;
+    QTimer flushTimer_;
+    QListView* view_ = nullptr;
+    ScrollFollower* follower_ = nullptr;
     std::function<QString()> chooseFile_;
 };
 

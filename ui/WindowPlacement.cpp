@@ -10,4 +10,12 @@ QPoint centredTopLeft(QSize frameSize, QPoint clientOffset, QRect available) {
     return frame + clientOffset;
 }
 
+QPoint keptInside(QPoint frameTopLeft, QSize frameSize, QRect available) {
+    const auto along = [](int at, int length, int start, int room) {
+        return std::max(start, std::min(at, start + room - length));
+    };
+    return {along(frameTopLeft.x(), frameSize.width(), available.x(), available.width()),
+            along(frameTopLeft.y(), frameSize.height(), available.y(), available.height())};
+}
+
 } // namespace zuvori
