@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QTest>
 #include <QTimer>
 #include <atomic>
 #include <functional>
@@ -81,8 +82,8 @@ void fullReadAgainstTheLine() {
     result("1. Full read, paced at 19200 8N1", figure, "<= 1.05 x limit", median / limit <= 1.05);
 }
 
-// The line monitor on the same full read: closed (it only notes the bytes) and open
-// (every line written out as it comes), against the same paced module.
+// The line monitor on the same full read: closed (it keeps the lines, with no view) and
+// open (its list shows each line as it comes), against the same paced module.
 void lineMonitorCost() {
     ModuleBench bench({"--paced"});
     LineMonitor monitor;
@@ -90,18 +91,51 @@ void lineMonitorCost() {
     QObject::connect(&bench.window.link(), &SessionLink::bytesReceived, &monitor, &LineMonitor::noteReceived);
     bench.openAndEnterProgramMode();
     QTRY_VERIFY_WITH_TIMEOUT(!bench.window.linkState().resetSeen, 3000);
+    // Closed and open in turn, so that whatever else the machine does falls on both alike.
     std::vector<double> closed, open;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 9; ++i) {
+        monitor.hide();
+        QCoreApplication::processEvents();
         closed.push_back(timeRead(bench));
-    monitor.show();
-    for (int i = 0; i < 5; ++i)
+        monitor.show();
+        if (!QTest::qWaitForWindowExposed(&monitor)) std::printf("   the monitor was not exposed\n");
+        QCoreApplication::processEvents();
         open.push_back(timeRead(bench));
+    }
     const double ratio = percentile(open, 50) / percentile(closed, 50);
     char figure[160];
     std::snprintf(figure, sizeof figure,
                   "median full read %.1f ms closed, %.1f ms open (%zu lines); ratio %.3f",
                   percentile(closed, 50), percentile(open, 50), size_t(monitor.lines().size()), ratio);
     result("7. Line monitor open vs closed, full read", figure, "<= 1.02 x", ratio <= 1.02);
+}
+
+// Opening the monitor after a flood it took while closed: until its window is exposed
+// and its list laid out and drawn, against what it keeps.
+void openingAfterAFlood() {
+    LineMonitor monitor;
+    monitor.noteReceived(QByteArray(1, char(0xA4)));
+    monitor.noteSent(QByteArray("\xD2\x35", 2));
+    const QByteArray chunk(64 * 1024, 'x');
+    const int chunks = 4000; // 256 MiB, a minute and more of a pseudo-terminal at full speed
+    const double floodStart = nowMs();
+    for (int i = 0; i < chunks; ++i)
+        monitor.noteReceived(chunk);
+    const double floodMs = nowMs() - floodStart;
+    const double start = nowMs();
+    monitor.show();
+    if (!QTest::qWaitForWindowExposed(&monitor)) std::printf("   the monitor was not exposed\n");
+    monitor.repaint();
+    QCoreApplication::processEvents();
+    const double openMs = nowMs() - start;
+    char figure[200];
+    std::snprintf(figure, sizeof figure,
+                  "%d chunks of 64 KiB noted in %.0f ms (%.0f MB/s); opened in %.1f ms; %zu lines kept in "
+                  "%.2f MB",
+                  chunks, floodMs, chunks * 64.0 / 1024 / (floodMs / 1000), openMs,
+                  size_t(monitor.lines().size()), double(monitor.keptBytes()) / (1024 * 1024));
+    result("9. Line monitor opened after a flood", figure, "< 200 ms, <= 4 MB kept",
+           openMs < 200 && monitor.keptBytes() <= LineMonitor::kByteBudget);
 }
 
 // A module in its own thread on the controller side of a pseudo-terminal, answering at
@@ -322,6 +356,7 @@ int main(int argc, char* argv[]) {
     TimedApplication app(argc, argv);
     fullReadAgainstTheLine();
     lineMonitorCost();
+    openingAfterAFlood();
     turnaround();
     writePacing();
     return 0;

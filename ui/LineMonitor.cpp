@@ -19,7 +19,7 @@ namespace zuvori {
 
 namespace {
 // While shown, lines reach the list at most this often: a flood is drawn in batches.
-constexpr int kFlushMs = 40;
+constexpr int kFlushMs = 100;
 // Wide enough for a line of a long chunk: time, direction, its first bytes in hex and
 // as text, the count of the rest and what it means.
 constexpr int kLineChars = 420;
