@@ -51,16 +51,43 @@ constexpr FlagKey kFlagKeys[] = {
     {"smsOutput", 9, 6}, {"smsStart", 9, 7},     {"ringVoice", 8, 2}, {"gprs", 8, 1},
 };
 
-enum class Kind { Phone, Number, Text };
+// What a module's block can hold is what a file holds: a read of any module can be
+// saved and opened again as it was. The write's rules (ranges, phone numbers, signal
+// bytes) are the write's: a file may hold a value a write refuses.
+enum class Kind { Text, OneByte, Identity };
 
 Kind kindOf(Field field) {
+    if (field == Field::Obj || field == Field::Sys || field == Field::RF) return Kind::Identity;
     const FieldCheck* check = checkFor(field);
-    if (!check) return Kind::Text;
-    return check->width == Width::None ? Kind::Phone : Kind::Number;
+    return check && check->width != Width::None ? Kind::OneByte : Kind::Text;
 }
 
-bool travelsAsOneByte(Field field) {
-    return field != Field::Obj && field != Field::Sys && field != Field::RF && kindOf(field) == Kind::Number;
+// A counted text carries at most this many characters, one byte each.
+constexpr int kLongestText = 255;
+
+// How many characters a field has in block 3, and the largest number they spell.
+int identityWidth(Field field) {
+    return field == Field::Obj ? 4 : 1;
+}
+int identityMax(Field field) {
+    return field == Field::Obj ? 9999 : 9;
+}
+
+bool allDigits(const QString& text) {
+    if (text.isEmpty()) return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
+bool latin1Only(const QString& text) {
+    for (const char32_t code : text.toUcs4())
+        if (code > 0xFF) return false;
+    return true;
+}
+
+bool isSecret(Field field) {
+    return parameter(field).secret;
 }
 
 QString quoted(const QString& text) {
@@ -93,61 +120,124 @@ QString shown(const QJsonValue& value) {
     return {};
 }
 
-QString rangeText(const FieldCheck& check) {
-    QString text = QStringLiteral("a whole number from %1 to %2").arg(check.min).arg(check.max);
-    if (check.alsoAllowed >= 0) text += QStringLiteral(", or %1").arg(check.alsoAllowed);
-    return text;
+// A secret's value as an error may name it: its kind, its length, where a character
+// that cannot be held stands; never the characters themselves.
+QString shownSecret(const QJsonValue& value) {
+    if (!value.isString()) {
+        switch (value.type()) {
+        case QJsonValue::Double:
+            return QStringLiteral("a number");
+        case QJsonValue::Bool:
+            return QStringLiteral("true or false");
+        default:
+            return shown(value);
+        }
+    }
+    const QList<uint> characters = value.toString().toUcs4();
+    for (qsizetype i = 0; i < characters.size(); ++i)
+        if (characters.at(i) > 0xFF)
+            return QStringLiteral("a text whose character at position %1 has no single byte").arg(i + 1);
+    return QStringLiteral("a text of %1 characters").arg(characters.size());
 }
 
 // What the field may hold, as the error says it.
 QString allowedText(Field field) {
-    const Parameter& p = parameter(field);
     switch (kindOf(field)) {
-    case Kind::Phone:
-        return QStringLiteral("a text of 1 to %1 characters: digits, with an optional leading \"+\"")
-            .arg(p.maxLength);
-    case Kind::Number: {
-        QString text = rangeText(*checkFor(field));
-        if (travelsAsOneByte(field)) text += QStringLiteral(", but not 164 (the module's reset notice)");
-        return text;
-    }
+    case Kind::OneByte:
+        return QStringLiteral("a whole number from 0 to 255");
+    case Kind::Identity:
+        return identityWidth(field) == 1
+                   ? QStringLiteral("a whole number from 0 to 9, or one character other than a digit")
+                   : QStringLiteral("a whole number from 0 to 9999, or four characters not all digits");
     case Kind::Text:
         break;
     }
-    return QStringLiteral(
-               "a text of up to %1 Latin-1 characters, no control characters, neither \u00A4 nor \u00C2")
-        .arg(p.maxLength);
+    return QStringLiteral("a text of up to %1 Latin-1 characters").arg(kLongestText);
+}
+
+std::optional<qint64> wholeNumber(const QJsonValue& value, qint64 max) {
+    if (!value.isDouble()) return std::nullopt;
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || number != std::floor(number) || number < 0 || number > double(max))
+        return std::nullopt;
+    return qint64(number);
 }
 
 // The text a field's box shows for a value from the file, or the fault.
 std::optional<ConfigurationError> fieldFromJson(Field field, const QString& key, const QJsonValue& value,
                                                 ParameterValues& out) {
-    const ConfigurationError fault{key, shown(value), allowedText(field)};
-    const Parameter& p = parameter(field);
+    const ConfigurationError fault{key, isSecret(field) ? shownSecret(value) : shown(value),
+                                   allowedText(field)};
     switch (kindOf(field)) {
-    case Kind::Phone:
     case Kind::Text: {
         if (!value.isString()) return fault;
         const QString text = value.toString();
-        if (text.size() > p.maxLength) return fault;
-        if (kindOf(field) == Kind::Phone && (!isPhoneNumber(text) || text.trimmed() != text)) return fault;
-        if (kindOf(field) == Kind::Text && unsendableCharacter(text)) return fault;
+        if (text.size() > kLongestText || !latin1Only(text)) return fault;
         out.text(field) = text;
         return std::nullopt;
     }
-    case Kind::Number: {
-        if (!value.isDouble()) return fault;
-        const double number = value.toDouble();
-        if (!std::isfinite(number) || number != std::floor(number) || std::fabs(number) > 1e9) return fault;
-        const qint64 whole = qint64(number);
-        const FieldCheck& check = *checkFor(field);
-        const bool inRange = (whole >= check.min && whole <= check.max) || whole == check.alsoAllowed;
-        if (!inRange || (travelsAsOneByte(field) && whole == 0xA4)) return fault;
-        out.text(field) = check.rewriteFourDigits ? fourDigits(whole) : QString::number(whole);
+    case Kind::OneByte: {
+        const auto number = wholeNumber(value, 255);
+        if (!number) return fault;
+        out.text(field) = QString::number(*number);
+        return std::nullopt;
+    }
+    case Kind::Identity: {
+        // Digits as a number; characters that are not all digits, as the module holds them.
+        if (value.isString()) {
+            const QString text = value.toString();
+            if (text.size() != identityWidth(field) || allDigits(text) || !latin1Only(text)) return fault;
+            out.text(field) = text;
+            return std::nullopt;
+        }
+        const auto number = wholeNumber(value, identityMax(field));
+        if (!number) return fault;
+        out.text(field) = field == Field::Obj ? fourDigits(*number) : QString::number(*number);
         return std::nullopt;
     }
     }
     return fault;
+}
+
+// The key of each object member, at every level, more than once: JSON allows it, and the
+// parser would keep the last one silently. `bytes` is known to be well-formed JSON.
+std::optional<ConfigurationError> repeatedKey(const QByteArray& bytes) {
+    struct Level {
+        bool object;
+        bool expectingKey;
+        QString path;
+        QStringList keys;
+    };
+    QList<Level> levels;
+    QString lastKey;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (c == '{' || c == '[') {
+            const QString parent = levels.isEmpty() ? QString() : levels.last().path;
+            const QString path = levels.isEmpty() || !levels.last().object ? parent : parent + lastKey + '.';
+            levels.append({c == '{', c == '{', path, {}});
+        } else if (c == '}' || c == ']') {
+            if (!levels.isEmpty()) levels.removeLast();
+        } else if (c == ',') {
+            if (!levels.isEmpty() && levels.last().object) levels.last().expectingKey = true;
+        } else if (c == '"') {
+            const qsizetype start = i;
+            for (++i; i < bytes.size() && bytes.at(i) != '"'; ++i)
+                if (bytes.at(i) == '\\') ++i;
+            if (levels.isEmpty() || !levels.last().object || !levels.last().expectingKey) continue;
+            // The key as JSON reads it, escapes and all.
+            const QByteArray token = '[' + bytes.mid(start, i - start + 1) + ']';
+            const QString key = QJsonDocument::fromJson(token).array().at(0).toString();
+            Level& level = levels.last();
+            level.expectingKey = false;
+            if (level.keys.contains(key))
+                return ConfigurationError{level.path + key, QString(),
+                                          QStringLiteral("given more than once; each key may be given once")};
+            level.keys << key;
+            lastKey = key;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<ConfigurationError> unknownKeys(const QJsonObject& object, const QStringList& known,
@@ -195,12 +285,6 @@ std::optional<ConfigurationError> readFlags(const QJsonValue& value, ParameterVa
                                       QStringLiteral("true or false")};
         if (flag.toBool()) flagByte(out, k.byte) |= quint8(1 << k.bit);
     }
-    for (int byte : {9, 8})
-        if (flagByte(out, byte) == 0xA4)
-            return ConfigurationError{
-                kFlagsKey, QStringLiteral("the flags giving the byte A4"),
-                QStringLiteral("any flags but those that make the byte A4, the module's "
-                               "reset notice")};
     return std::nullopt;
 }
 } // namespace
@@ -224,6 +308,7 @@ std::variant<ParameterValues, ConfigurationError> readConfiguration(const QByteA
     if (!document.isObject())
         return ConfigurationError{QStringLiteral("(file)"), QStringLiteral("not an object"),
                                   QStringLiteral("one JSON object")};
+    if (auto fault = repeatedKey(bytes)) return *fault;
     const QJsonObject object = document.object();
     if (object.value(kFormatKey) != QJsonValue(QString::fromLatin1(kConfigurationFormat)))
         return ConfigurationError{kFormatKey, shown(object.value(kFormatKey)),
@@ -244,8 +329,12 @@ std::variant<ParameterValues, ConfigurationError> readConfiguration(const QByteA
         values.ringMode = 1;
     else if (ring == QJsonValue(QStringLiteral("restore")))
         values.ringMode = 0;
+    else if (const auto byte = wholeNumber(ring, 255); byte && *byte > 1)
+        values.ringMode = quint8(*byte); // a byte the options cannot show, as the module holds it
     else
-        return ConfigurationError{kRingModeKey, shown(ring), QStringLiteral("\"alarm\" or \"restore\"")};
+        return ConfigurationError{
+            kRingModeKey, shown(ring),
+            QStringLiteral("\"alarm\" or \"restore\" (or the byte a module holds, 2 to 255)")};
     const QJsonValue reverse = object.value(kOutputReverseKey);
     if (!reverse.isBool())
         return ConfigurationError{kOutputReverseKey, shown(reverse), QStringLiteral("true or false")};
@@ -268,15 +357,21 @@ QByteArray writeConfiguration(const ParameterValues& values) {
     for (const FieldKey& k : kFieldKeys) {
         const QString& text = values.text(k.field);
         QString value = quoted(text);
-        if (kindOf(k.field) == Kind::Number) {
-            const auto number = convertedValue(text, checkFor(k.field)->width);
-            // A text that is no number stays a text, so that reading it back says what is wrong.
-            if (number) value = QString::number(*number);
+        // A text that is no number stays a text: as block 3 holds it, or so that reading
+        // it back says what is wrong.
+        const auto number = convertedValue(text, checkFor(k.field) ? checkFor(k.field)->width : Width::None);
+        if (kindOf(k.field) == Kind::OneByte && number) value = QString::number(*number);
+        if (kindOf(k.field) == Kind::Identity) {
+            if (allDigits(text))
+                value = QString::number(text.toLongLong());
+            else if (text.size() != identityWidth(k.field) && number)
+                value = QString::number(*number);
         }
         lines << QStringLiteral("  \"%1\": %2").arg(QString::fromLatin1(k.key), value);
     }
     const QString ring = values.ringMode == 1   ? QStringLiteral("\"alarm\"")
                          : values.ringMode == 0 ? QStringLiteral("\"restore\"")
+                         : values.ringMode      ? QString::number(*values.ringMode)
                                                 : QStringLiteral("null");
     lines << QStringLiteral("  \"ringMode\": %1").arg(ring);
     lines << QStringLiteral("  \"outputReverse\": %1")

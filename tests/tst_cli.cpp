@@ -140,6 +140,7 @@ private slots:
     void wordsOfRefusals();
     void readToAnUnwritableFile();
     void writeWhoseReadBackFails();
+    void whatAModuleHoldsIsSavedAsItIs();
 };
 
 void CliTest::checkAFile() {
@@ -148,11 +149,21 @@ void CliTest::checkAFile() {
     QCOMPARE(cli.run({"check", cli.path("good.r5k9")}), 0);
     QVERIFY(cli.out.endsWith("good.r5k9: valid\n"));
     cli.writeFile("bad.r5k9",
-                  QByteArray(writeConfiguration(defaults())).replace("\"object\": 1,", "\"object\": 9000,"));
+                  QByteArray(writeConfiguration(defaults())).replace("\"object\": 1,", "\"object\": 10000,"));
     Cli second;
     QCOMPARE(second.run({"check", cli.path("bad.r5k9")}), 2);
-    QVERIFY2(second.err.contains("\"object\": 9000; allowed: a whole number from 1 to 8000."),
-             second.err.constData());
+    QVERIFY2(
+        second.err.contains("\"object\": 10000; allowed: a whole number from 0 to 9999, or four characters "
+                            "not all digits."),
+        second.err.constData());
+    // What a module can hold is a valid file; check says what a write would refuse.
+    cli.writeFile("odd.r5k9",
+                  QByteArray(writeConfiguration(defaults())).replace("\"object\": 1,", "\"object\": 9000,"));
+    Cli third;
+    QCOMPARE(third.run({"check", cli.path("odd.r5k9")}), 0);
+    QCOMPARE(QString::fromUtf8(third.out),
+             cli.path("odd.r5k9") + ": valid; a write refuses it as it stands: Obj: 9000 is outside 1 "
+                                    "to 8000\n");
     Cli usage;
     QCOMPARE(usage.run({"frobnicate"}), 2);
 }
@@ -619,6 +630,57 @@ void CliTest::aFullDiskKeepsTheOldFile() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), old);
     QCOMPARE(QDir(cli.home.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"site.r5k9"});
+}
+
+// A module holding values a write refuses (an empty GSM_1, test period 245, a tab in the
+// APN, ring mode byte 2): read -o saves them as they are, check takes the file and says
+// what a write refuses, and write refuses it before anything is sent.
+void CliTest::whatAModuleHoldsIsSavedAsItIs() {
+    Cli cli;
+    SimulatorProcess module(cli.linkPath(1),
+                            {"--set", "1=", "--set", "4=f5", "--set", "16=696e0974", "--set", "20=02"});
+    cli.start({"read", "1", "-o", cli.path("site.r5k9"), "--wait", "10"});
+    QVERIFY(cli.waitForLine("Reset or power the module now..."));
+    module.resetNotice();
+    QVERIFY2(cli.finish() == 0, cli.err.constData());
+    QVERIFY2(
+        cli.err.contains("The module holds what a write would refuse: GSM_1: \"\" is not a phone number"),
+        cli.err.constData());
+    QFile file(cli.path("site.r5k9"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    for (const char* line :
+         {"\"gsm1\": \"\",", "\"testPeriod\": 245,", "\"apn\": \"in\\tt\",", "\"ringMode\": 2,"})
+        QVERIFY2(bytes.contains(line), line);
+    const auto read = readConfiguration(bytes);
+    QVERIFY(std::holds_alternative<ParameterValues>(read));
+    for (int k = 1; k <= kBlockCount; ++k)
+        QCOMPARE(storedForm(std::get<ParameterValues>(read), k), module.stored(k));
+
+    Cli check;
+    QCOMPARE(check.run({"check", cli.path("site.r5k9")}), 0);
+    QCOMPARE(QString::fromUtf8(check.out),
+             cli.path("site.r5k9") + ": valid; a write refuses it as it stands: GSM_1: \"\" is not a phone "
+                                     "number (digits, with an optional leading \"+\")\n");
+    SimulatorProcess other(cli.linkPath(2), {});
+    Cli write;
+    QCOMPARE(write.run({"write", "2", cli.path("site.r5k9")}), 2);
+    QVERIFY2(write.err.contains("a write refuses it: GSM_1: \"\" is not a phone number"),
+             write.err.constData());
+    QVERIFY2(write.err.contains("Nothing was sent."), write.err.constData());
+    QCOMPARE(other.received(), QByteArray());
+
+    // Ring mode alone: the write's options are two.
+    ParameterValues ring = std::get<ParameterValues>(read);
+    ring.text(Field::GSMnum) = "359";
+    ring.text(Field::Test) = "2";
+    ring.text(Field::APN) = "int";
+    cli.writeFile("ring.r5k9", writeConfiguration(ring));
+    Cli ringWrite;
+    QCOMPARE(ringWrite.run({"write", "2", cli.path("ring.r5k9")}), 2);
+    QVERIFY2(ringWrite.err.contains("Ring mode: the byte 2 is neither RING-ALARM (1) nor RING-RESTORE (0)."),
+             ringWrite.err.constData());
+    QCOMPARE(other.received(), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(CliTest)

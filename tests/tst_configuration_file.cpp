@@ -1,5 +1,6 @@
 #include "model/ConfigurationFile.h"
 #include "model/ParameterCatalogue.h"
+#include "protocol/WriteRefusal.h"
 #include "support/DesignDefaults.h"
 
 #include <QTest>
@@ -37,6 +38,10 @@ private slots:
     void badFiles_data();
     void badFiles();
     void valuesThatCannotBeSaved();
+    void whatAModuleHoldsIsKeptAsItIs_data();
+    void whatAModuleHoldsIsKeptAsItIs();
+    void aRefusedPasswordIsNeverQuoted_data();
+    void aRefusedPasswordIsNeverQuoted();
 };
 
 // The format, written out: a technician reads and edits this.
@@ -197,33 +202,41 @@ void ConfigurationFileTest::badFiles_data() {
     QTest::newRow("number as text") << defaultsFileWith("\"object\": 1", "\"object\": \"1\"") << "object";
     QTest::newRow("phone as number") << defaultsFileWith("\"gsm1\": \"359\"", "\"gsm1\": 359") << "gsm1";
     QTest::newRow("flag as number") << defaultsFileWith("\"gprs\": true", "\"gprs\": 1") << "flags.gprs";
-    QTest::newRow("object out of range") << defaultsFileWith("\"object\": 1", "\"object\": 8001") << "object";
-    QTest::newRow("object 0") << defaultsFileWith("\"object\": 1", "\"object\": 0") << "object";
-    QTest::newRow("output 245") << defaultsFileWith("\"outputPeriod\": 0", "\"outputPeriod\": 245")
-                                << "outputPeriod";
+    QTest::newRow("object beyond four digits")
+        << defaultsFileWith("\"object\": 1", "\"object\": 10000") << "object";
+    QTest::newRow("object as digits in a text")
+        << defaultsFileWith("\"object\": 1", "\"object\": \"0042\"") << "object";
+    QTest::newRow("station of two characters")
+        << defaultsFileWith("\"station\": 1", "\"station\": \"ab\"") << "station";
+    QTest::newRow("output beyond a byte")
+        << defaultsFileWith("\"outputPeriod\": 0", "\"outputPeriod\": 256") << "outputPeriod";
+    QTest::newRow("negative sense") << defaultsFileWith("\"openSense\": 2", "\"openSense\": -1")
+                                    << "openSense";
     QTest::newRow("half a number") << defaultsFileWith("\"testPeriod\": 2", "\"testPeriod\": 2.5")
                                    << "testPeriod";
-    QTest::newRow("164, the reset notice")
-        << defaultsFileWith("\"testPeriod\": 2", "\"testPeriod\": 164") << "testPeriod";
-    QTest::newRow("flags making A4") << defaultsFileWith("\"smsStart\": true", "\"smsStart\": true")
-                                            .replace("\"smsOutput\": true", "\"smsOutput\": false")
-                                            .replace("\"gsm2Sms\": false", "\"gsm2Sms\": true")
-                                            .replace("\"smsBattery\": false", "\"smsBattery\": true")
-                                     << "flags";
-    QTest::newRow("phone with letters")
-        << defaultsFileWith("\"gsm2\": \"359\"", "\"gsm2\": \"35x\"") << "gsm2";
-    QTest::newRow("phone with blanks")
-        << defaultsFileWith("\"gsm2\": \"359\"", "\"gsm2\": \" 359\"") << "gsm2";
-    QTest::newRow("empty phone") << defaultsFileWith("\"gsm2\": \"359\"", "\"gsm2\": \"\"") << "gsm2";
-    QTest::newRow("phone of 19") << defaultsFileWith("\"gsm2\": \"359\"", "\"gsm2\": \"1234567890123456789\"")
-                                 << "gsm2";
+    QTest::newRow("phone of 256") << defaultsFileWith("\"gsm2\": \"359\"",
+                                                      "\"gsm2\": \"" + QByteArray(256, '1') + "\"")
+                                  << "gsm2";
     QTest::newRow("text beyond Latin-1")
         << defaultsFileWith("\"apnUser\": \"\"", "\"apnUser\": \"\\u20ac\"") << "apnUser";
-    QTest::newRow("control character")
-        << defaultsFileWith("\"apnUser\": \"\"", "\"apnUser\": \"a\\tb\"") << "apnUser";
-    QTest::newRow("APN of 29") << defaultsFileWith("\"apn\": \"inet-gprs.mtel.bg\"",
-                                                   "\"apn\": \"" + QByteArray(29, 'a') + "\"")
-                               << "apn";
+    QTest::newRow("APN of 256") << defaultsFileWith("\"apn\": \"inet-gprs.mtel.bg\"",
+                                                    "\"apn\": \"" + QByteArray(256, 'a') + "\"")
+                                << "apn";
+    QTest::newRow("ring mode 1 as a number")
+        << defaultsFileWith("\"ringMode\": \"alarm\"", "\"ringMode\": 1") << "ringMode";
+    QTest::newRow("ring mode beyond a byte")
+        << defaultsFileWith("\"ringMode\": \"alarm\"", "\"ringMode\": 256") << "ringMode";
+    // JSON lets a key come twice and its readers keep one silently: a file says one thing.
+    QTest::newRow("object twice") << defaultsFileWith("\"object\": 1,", "\"object\": 1, \"object\": 2,")
+                                  << "object";
+    QTest::newRow("object twice, once escaped")
+        << defaultsFileWith("\"object\": 1,", "\"object\": 1, \"\\u006fbject\": 2,") << "object";
+    QTest::newRow("a flag twice") << defaultsFileWith("\"gprs\": true", "\"gprs\": false, \"gprs\": true")
+                                  << "flags.gprs";
+    QTest::newRow("format twice") << defaultsFileWith(
+                                         "\"version\": 1,",
+                                         "\"version\": 1, \"format\": \"zuvori-r5k9-configuration\",")
+                                  << "format";
     QTest::newRow("ring mode") << defaultsFileWith("\"ringMode\": \"alarm\"", "\"ringMode\": \"both\"")
                                << "ringMode";
     QTest::newRow("output reverse") << defaultsFileWith("\"outputReverse\": false",
@@ -246,11 +259,11 @@ void ConfigurationFileTest::badFiles() {
 // What the window shows must pass the same rules before it is saved.
 void ConfigurationFileTest::valuesThatCannotBeSaved() {
     ParameterValues values = defaults();
-    values.text(Field::Obj) = "8001";
+    values.text(Field::Test) = "300"; // beyond the byte the module keeps it in
     auto fault = checkConfiguration(values);
     QVERIFY(fault);
-    QCOMPARE(fault->key, QString("object"));
-    QCOMPARE(fault->text(), QString("\"object\": 8001; allowed: a whole number from 1 to 8000."));
+    QCOMPARE(fault->key, QString("testPeriod"));
+    QCOMPARE(fault->text(), QString("\"testPeriod\": 300; allowed: a whole number from 0 to 255."));
 
     values = defaults();
     values.text(Field::Test) = "abc";
@@ -263,6 +276,85 @@ void ConfigurationFileTest::valuesThatCannotBeSaved() {
     values.text(Field::ALsense) = "12.6"; // rounded as "Write par." rounds it
     QCOMPARE(checkConfiguration(values), std::nullopt);
     QVERIFY(writeConfiguration(values).contains("\"alarmSense\": 13,"));
+}
+
+void ConfigurationFileTest::whatAModuleHoldsIsKeptAsItIs_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("with");
+    QTest::addColumn<QString>("refusal"); // what a write says of it
+    QTest::newRow("test period 245") << QByteArray("\"testPeriod\": 2") << QByteArray("\"testPeriod\": 245")
+                                     << "Test: 245 is outside 0 to 240";
+    QTest::newRow("object 8001") << QByteArray("\"object\": 1") << QByteArray("\"object\": 8001")
+                                 << "Obj: 8001 is outside 1 to 8000";
+    QTest::newRow("object 0") << QByteArray("\"object\": 1") << QByteArray("\"object\": 0")
+                              << "Obj: 0 is outside 1 to 8000";
+    QTest::newRow("object not digits") << QByteArray("\"object\": 1") << QByteArray("\"object\": \"00A1\"")
+                                       << "Obj: \"00A1\" is not a number";
+    QTest::newRow("station not a digit")
+        << QByteArray("\"station\": 1") << QByteArray("\"station\": \"?\"") << "Sys: \"?\" is not a number";
+    QTest::newRow("output 245") << QByteArray("\"outputPeriod\": 0") << QByteArray("\"outputPeriod\": 245")
+                                << "Output: 245 is outside 0 to 240 (or 250)";
+    QTest::newRow("ring time 0") << QByteArray("\"ringTime\": 2") << QByteArray("\"ringTime\": 0")
+                                 << "Ring Time: 0 is outside 2 to 9";
+    QTest::newRow("empty GSM_1") << QByteArray("\"gsm1\": \"359\"") << QByteArray("\"gsm1\": \"\"")
+                                 << "GSM_1: \"\" is not a phone number";
+    QTest::newRow("GSM_2 with letters") << QByteArray("\"gsm2\": \"359\"") << QByteArray("\"gsm2\": \"35x\"")
+                                        << "GSM_2: \"35x\" is not a phone number";
+    QTest::newRow("a tab in the APN")
+        << QByteArray("\"apn\": \"inet-gprs.mtel.bg\"") << QByteArray("\"apn\": \"inet\\tgprs\"")
+        << "APN: the character U+0009";
+    QTest::newRow("ring mode byte 2")
+        << QByteArray("\"ringMode\": \"alarm\"") << QByteArray("\"ringMode\": 2")
+        << "Ring mode: the byte 2 is neither RING-ALARM (1) nor RING-RESTORE (0).";
+}
+
+// A value a module holds but a write refuses: a file holds it as the module does, opens
+// as it is, saves to the same bytes, and only a write refuses it, naming it.
+void ConfigurationFileTest::whatAModuleHoldsIsKeptAsItIs() {
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, with);
+    QFETCH(QString, refusal);
+    const QByteArray file = defaultsFileWith(line, with);
+    const auto read = readConfiguration(file);
+    if (const auto* fault = std::get_if<ConfigurationError>(&read)) QFAIL(qPrintable(fault->text()));
+    const ParameterValues values = std::get<ParameterValues>(read);
+    QCOMPARE(writeConfiguration(values), file);
+    QCOMPARE(checkConfiguration(values), std::nullopt);
+    const auto refused = writeRefusal(values);
+    QVERIFY(refused);
+    QVERIFY2(refused->contains(refusal), qPrintable(*refused));
+    QVERIFY(!writeRefusal(defaults()));
+}
+
+void ConfigurationFileTest::aRefusedPasswordIsNeverQuoted_data() {
+    QTest::addColumn<QByteArray>("password"); // as the file has it
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a character beyond Latin-1")
+        << QByteArray("\"Zq\\u20ac7x\"") << "a text whose character at position 3 has no single byte";
+    QTest::newRow("too long") << "\"Zq7x" + QByteArray(300, 'y') + "\""
+                              << "a text of 304 characters";
+    QTest::newRow("a number") << QByteArray("7734") << "a number";
+}
+
+// Which field is secret comes from the parameter table; its errors say where, not what.
+void ConfigurationFileTest::aRefusedPasswordIsNeverQuoted() {
+    QFETCH(QByteArray, password);
+    QFETCH(QString, said);
+    const auto read =
+        readConfiguration(defaultsFileWith("\"apnPassword\": \"\"", "\"apnPassword\": " + password));
+    QVERIFY(std::holds_alternative<ConfigurationError>(read));
+    const ConfigurationError fault = std::get<ConfigurationError>(read);
+    QCOMPARE(fault.key, QString("apnPassword"));
+    QCOMPARE(fault.value, said);
+    QVERIFY2(!fault.text().contains("Zq") && !fault.text().contains("7734"), qPrintable(fault.text()));
+    // The same for what the window would save.
+    ParameterValues values = defaults();
+    values.text(Field::APNps) = QString::fromUtf8("Zq\u20ac7x");
+    const auto saved = checkConfiguration(values);
+    QVERIFY(saved);
+    QCOMPARE(saved->text(),
+             QString("\"apnPassword\": a text whose character at position 3 has no single byte; "
+                     "allowed: a text of up to 255 Latin-1 characters."));
 }
 
 QTEST_GUILESS_MAIN(ConfigurationFileTest)

@@ -7,6 +7,7 @@
 #include "serial/SerialPort.h"
 #include "support/FileFaults.h"
 #include "support/ModalBoxes.h"
+#include "support/SimulatorProcess.h"
 #include "support/WindowDriver.h"
 #include "ui/ControlCatalogue.h"
 #include "ui/DeskWindow.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <atomic>
@@ -132,6 +134,7 @@ private slots:
     void writingNeverReplacesWhatIsNoFile();
     void aFullDiskKeepsTheOldFile_data();
     void aFullDiskKeepsTheOldFile();
+    void whatAModuleHoldsIsSavedAndOpenedAsItIs();
 };
 
 void DeskFilesTest::openRefusesWhatIsNoFile_data() {
@@ -247,6 +250,54 @@ void DeskFilesTest::aFullDiskKeepsTheOldFile() {
     QCOMPARE(QDir(d.folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"site.r5k9"});
     QVERIFY(!d.desk.statusSentence().startsWith("Saved"));
     QVERIFY(!d.desk.statusSentence().startsWith("Record written"));
+}
+
+// A module holding values a write refuses (an empty GSM_1, test period 245, a tab in the
+// APN), read in the window: Save keeps them as they are and says what a write refuses;
+// the file opens as it was saved, and "Write par." refuses it, naming the field.
+void DeskFilesTest::whatAModuleHoldsIsSavedAndOpenedAsItIs() {
+    Desk d;
+    SimulatorProcess module(d.folder.filePath("com1"),
+                            {"--set", "1=", "--set", "4=f5", "--set", "16=696e0974"});
+    click(d.desk.terminal().findChild<QPushButton*>("Command2"));
+    QVERIFY(d.port.isOpen());
+    module.resetNotice();
+    auto* caption = d.desk.terminal().findChild<QLabel*>("labStat");
+    QTRY_COMPARE(caption->text(), QString(" RESET "));
+    click(d.desk.terminal().findChild<QPushButton*>("Command5"));
+    QTRY_COMPARE(caption->text(), QString(" Program mode "));
+    click(d.desk.terminal().findChild<QPushButton*>("Command3"));
+    QTRY_COMPARE_WITH_TIMEOUT(d.field(Field::APN)->text(), QString("in\tt"), 10000);
+    QTRY_VERIFY(d.desk.terminal().linkState().readStep == 0);
+    QCOMPARE(d.field(Field::Test)->text(), QString("245"));
+    QCOMPARE(d.field(Field::GSMnum)->text(), QString());
+
+    ModalBoxes boxes;
+    d.command("Save", d.path("site.r5k9"));
+    QCOMPARE(boxes.texts, QStringList());
+    QCOMPARE(d.desk.statusSentence(),
+             QString("Saved site.r5k9; a write refuses it as it stands: GSM_1: \"\" is not "
+                     "a phone number (digits, with an optional leading \"+\")"));
+    const QByteArray saved = contents(d.path("site.r5k9"));
+    for (const char* line : {"\"gsm1\": \"\",", "\"testPeriod\": 245,", "\"apn\": \"in\\tt\","})
+        QVERIFY2(saved.contains(line), line);
+    // A module was read: the file is measured against it.
+    d.command("Open", d.path("site.r5k9"));
+    QCOMPARE(d.desk.statusSentence(), QString("Opened site.r5k9: 0 parameters not yet in the module"));
+
+    Desk fresh;
+    fresh.command("Open", d.path("site.r5k9"));
+    QCOMPARE(boxes.texts, QStringList());
+    QCOMPARE(fresh.field(Field::Test)->text(), QString("245"));
+    QCOMPARE(fresh.field(Field::APN)->text(), QString("in\tt"));
+    QCOMPARE(fresh.field(Field::GSMnum)->text(), QString());
+    QVERIFY2(fresh.desk.statusSentence().endsWith("from the defaults (no module read yet)"),
+             qPrintable(fresh.desk.statusSentence()));
+    fresh.enterProgramMode();
+    click(fresh.desk.terminal().findChild<QPushButton*>("Command4"));
+    QTRY_COMPARE(boxes.texts, QStringList{"Error parameters!!!"});
+    QCOMPARE(boxes.details,
+             QStringList{"GSM_1: \"\" is not a phone number (digits, with an optional leading \"+\")"});
 }
 
 QTEST_MAIN(DeskFilesTest)

@@ -282,7 +282,9 @@ void DeskWindowTest::openingAFileFillsTheWindowAndMarksWhatDiffers() {
     QVERIFY(d.terminal().findChild<QCheckBox*>("Check8_0")->font().italic());
     QVERIFY(!d.terminal().findChild<QCheckBox*>("Check8_1")->font().italic());
     QCOMPARE(d.terminal().unwrittenChanges(), (QStringList{"Obj", "SMS/ring flags", "Pass"}));
-    QCOMPARE(d.desk.statusSentence(), QString("Opened site.r5k9: 3 parameters not yet in the module"));
+    // No module was read: the file is measured against the defaults.
+    QCOMPARE(d.desk.statusSentence(),
+             QString("Opened site.r5k9: 3 parameters differ from the defaults (no module read yet)"));
     QTest::qWait(100);
     QCOMPARE(pty.readAvailable(), QByteArray());
     // Typing the old value back takes its mark away.
@@ -303,8 +305,9 @@ void DeskWindowTest::badFileChangesNothing_data() {
     QTest::newRow("not JSON") << QByteArray("{ \"format\": ") << "(file)";
     QTest::newRow("newer version") << QByteArray(good).replace("\"version\": 1", "\"version\": 2")
                                    << "\"version\": 2";
-    QTest::newRow("out of range") << QByteArray(good).replace("\"object\": 1,", "\"object\": 8001,")
-                                  << "\"object\": 8001; allowed: a whole number from 1 to 8000.";
+    QTest::newRow("out of range") << QByteArray(good).replace("\"object\": 1,", "\"object\": 10000,")
+                                  << "\"object\": 10000; allowed: a whole number from 0 to 9999, or four "
+                                     "characters not all digits.";
     QTest::newRow("beyond Latin-1") << QByteArray(good).replace("\"apnUser\": \"\"",
                                                                 "\"apnUser\": \"\\u0456\"")
                                     << "\"apnUser\"";
@@ -359,13 +362,11 @@ void DeskWindowTest::savedFileRoundTripsAndIsPrivate() {
 void DeskWindowTest::valueThatCannotGoToAModuleIsNotSaved() {
     Desk d;
     d.enterProgramMode();
-    typeOver(d.field(Field::ALsense), "251");
+    typeOver(d.field(Field::ALsense), "256"); // beyond the byte the module keeps it in
     ModalBoxes boxes;
     d.save(d.path("refused.r5k9"));
     QCOMPARE(boxes.texts, QStringList{"The configuration was not saved: a value cannot go to a module."});
-    QCOMPARE(boxes.details,
-             QStringList{"\"alarmSense\": 251; allowed: a whole number from 2 to 250, but not 164 "
-                         "(the module's reset notice)."});
+    QCOMPARE(boxes.details, QStringList{"\"alarmSense\": 256; allowed: a whole number from 0 to 255."});
     QVERIFY(!QFile::exists(d.path("refused.r5k9")));
 }
 

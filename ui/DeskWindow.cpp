@@ -4,6 +4,7 @@
 #include "model/ParameterDifferences.h"
 #include "model/WholeFile.h"
 #include "protocol/ModuleSession.h"
+#include "protocol/WriteRefusal.h"
 #include "serial/PortNames.h"
 #include "serial/SerialPort.h"
 #include "serial/SessionLink.h"
@@ -217,10 +218,17 @@ bool DeskWindow::openConfiguration(const QString& path) {
     }
     terminal_->showValues(std::get<ParameterValues>(read));
     const int differing = int(terminal_->unwrittenChanges().size());
-    say(QStringLiteral("Opened %1: %2 not yet in the module")
-            .arg(QFileInfo(path).fileName())
-            .arg(differing == 1 ? QStringLiteral("1 parameter")
-                                : QStringLiteral("%1 parameters").arg(differing)));
+    // What the file is measured against: the module, once one was read, else the defaults.
+    if (moduleKnown_)
+        say(QStringLiteral("Opened %1: %2 not yet in the module")
+                .arg(QFileInfo(path).fileName())
+                .arg(differing == 1 ? QStringLiteral("1 parameter")
+                                    : QStringLiteral("%1 parameters").arg(differing)));
+    else
+        say(QStringLiteral("Opened %1: %2 from the defaults (no module read yet)")
+                .arg(QFileInfo(path).fileName())
+                .arg(differing == 1 ? QStringLiteral("1 parameter differs")
+                                    : QStringLiteral("%1 parameters differ").arg(differing)));
     return true;
 }
 
@@ -237,7 +245,10 @@ bool DeskWindow::saveConfiguration(const QString& path) {
         warn(QStringLiteral("The configuration was not saved."), error);
         return false;
     }
-    say(QStringLiteral("Saved %1").arg(QFileInfo(path).fileName()));
+    // A file may hold what a module holds; a write may still refuse some of it.
+    const auto refusal = writeRefusal(values);
+    say(QStringLiteral("Saved %1").arg(QFileInfo(path).fileName()) +
+        (refusal ? QStringLiteral("; a write refuses it as it stands: ") + *refusal : QString()));
     return true;
 }
 
@@ -263,6 +274,9 @@ void DeskWindow::followSession(const QList<SessionEvent>& events) {
     gate_->follow(terminal_->session());
     narration_->follow(events);
     for (const SessionEvent& event : events) {
+        if (std::holds_alternative<event::BlockRead>(event) ||
+            std::holds_alternative<event::WriteVerified>(event))
+            moduleKnown_ = true;
         if (const auto* compared = std::get_if<event::CompareCompleted>(&event)) {
             // Once the session's output has been carried out: the table waits for the operator.
             QMetaObject::invokeMethod(
@@ -273,6 +287,7 @@ void DeskWindow::followSession(const QList<SessionEvent>& events) {
 
 void DeskWindow::showComparison(const ParameterValues& module) {
     terminal_->setModuleValues(module);
+    moduleKnown_ = true;
     const QList<ParameterDifference> differences = parameterDifferences(terminal_->shownValues(), module);
     say(differences.isEmpty() ? QStringLiteral("The window shows what the module holds")
         : differences.size() == 1

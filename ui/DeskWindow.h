@@ -67,6 +67,7 @@ private:
     OperationGate* gate_ = nullptr;
     StatusNarration* narration_ = nullptr;
     bool quitDecided_ = false; // asked and answered: the next close goes through
+    bool moduleKnown_ = false; // a block was read, or a write verified: the window knows the module
 };
 
 } // namespace zuvori

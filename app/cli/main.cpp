@@ -5,6 +5,7 @@
 #include "PortArgument.h"
 #include "model/ConfigurationFile.h"
 #include "model/WholeFile.h"
+#include "protocol/WriteRefusal.h"
 #include "serial/PortNames.h"
 #include "serial/SerialPort.h"
 #include "serial/SessionLink.h"
@@ -157,8 +158,15 @@ int main(int argc, char* argv[]) {
 
     if (command == QLatin1String("ports") && args.size() == 1) return ports(linkFolder);
     if (command == QLatin1String("check") && args.size() == 2) {
-        if (!readFile(args.at(1))) return kBadInput;
-        printOut(displayText(QStringLiteral("%1: valid").arg(args.at(1))).toUtf8() + '\n');
+        const auto read = readFile(args.at(1));
+        if (!read) return kBadInput;
+        // A file holds what a module can hold; a write may still refuse some of it.
+        const auto refusal = writeRefusal(*read);
+        const QString line =
+            refusal
+                ? QStringLiteral("%1: valid; a write refuses it as it stands: %2").arg(args.at(1), *refusal)
+                : QStringLiteral("%1: valid").arg(args.at(1));
+        printOut(displayText(line).toUtf8() + '\n');
         return kDone;
     }
     const bool needsFile = command == QLatin1String("write") || command == QLatin1String("compare") ||
@@ -185,6 +193,12 @@ int main(int argc, char* argv[]) {
         const auto read = readFile(args.at(2));
         if (!read) return kBadInput;
         file = *read;
+        const auto refusal = command == QLatin1String("compare") ? std::nullopt : writeRefusal(file);
+        if (refusal) {
+            printErr(
+                QStringLiteral("%1: a write refuses it: %2 Nothing was sent.").arg(args.at(2), *refusal));
+            return kBadInput;
+        }
     }
     int remaining = -1;
     if (options.isSet(count)) {
@@ -233,6 +247,8 @@ int main(int argc, char* argv[]) {
         bool whySaid = false;
         if (operation == ModuleJob::Operation::Read && result.exitCode == kDone) {
             const QByteArray bytes = writeConfiguration(result.module);
+            if (const auto refusal = writeRefusal(result.module))
+                printErr(QStringLiteral("The module holds what a write would refuse: %1").arg(*refusal));
             if (options.isSet(output)) {
                 if (saveFile(options.value(output), bytes)) {
                     savedTo = options.value(output);

@@ -1,0 +1,21 @@
+#include "protocol/WriteRefusal.h"
+
+#include "protocol/ModuleSession.h"
+
+namespace zuvori {
+
+std::optional<QString> writeRefusal(const ParameterValues& values) {
+    // The checks are the write's own: a session with no line starts a write and says
+    // whether it refused it.
+    ModuleSession probe;
+    probe.write(values);
+    for (const SessionEvent& event : probe.takeOutput().events)
+        if (const auto* box = std::get_if<event::Message>(&event); box && box->refusal) return box->detail;
+    // The window's two options send 1 or 0; a file may hold another byte read from a module.
+    if (values.ringMode && *values.ringMode > 1)
+        return QStringLiteral("Ring mode: the byte %1 is neither RING-ALARM (1) nor RING-RESTORE (0).")
+            .arg(*values.ringMode);
+    return std::nullopt;
+}
+
+} // namespace zuvori
