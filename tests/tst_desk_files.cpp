@@ -7,6 +7,7 @@
 #include "serial/SerialPort.h"
 #include "support/FileFaults.h"
 #include "support/ModalBoxes.h"
+#include "support/Pty.h"
 #include "support/SimulatorProcess.h"
 #include "support/WindowDriver.h"
 #include "ui/ControlCatalogue.h"
@@ -293,11 +294,19 @@ void DeskFilesTest::whatAModuleHoldsIsSavedAndOpenedAsItIs() {
     QCOMPARE(fresh.field(Field::GSMnum)->text(), QString());
     QVERIFY2(fresh.desk.statusSentence().endsWith("from the defaults (no module read yet)"),
              qPrintable(fresh.desk.statusSentence()));
+    // On an open port (a pseudo-terminal with no module), in program mode.
+    Pty pty;
+    QVERIFY(pty.isValid());
+    QFile::link(pty.devicePath(), fresh.folder.filePath("com1"));
+    click(fresh.desk.terminal().findChild<QPushButton*>("Command2"));
+    QVERIFY(fresh.port.isOpen());
     fresh.enterProgramMode();
     click(fresh.desk.terminal().findChild<QPushButton*>("Command4"));
     QTRY_COMPARE(boxes.texts, QStringList{"Error parameters!!!"});
     QCOMPARE(boxes.details,
              QStringList{"GSM_1: \"\" is not a phone number (digits, with an optional leading \"+\")"});
+    QTest::qWait(600); // a write would have sent its first frame by now
+    QCOMPARE(pty.readAvailable(), QByteArray());
 }
 
 QTEST_MAIN(DeskFilesTest)
