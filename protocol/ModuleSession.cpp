@@ -125,6 +125,14 @@ void ModuleSession::lineInterrupted() {
     lineLost();
 }
 
+void ModuleSession::otherModule() {
+    state_.programMode = false;
+    state_.confirmedInWindow = false;
+    setProgramControlsLocked(true);
+    controls_.program = false;
+    caption(QStringLiteral(" Reset the module "));
+}
+
 // --- commands -----------------------------------------------------------------------------
 
 // "Program": asks a freshly reset module for program mode.

@@ -35,6 +35,10 @@ public:
     void portLost();
     // A line error closed and reopened the port: what was queued either way is gone.
     void lineInterrupted();
+    // The port opened now leads elsewhere than the one on which program mode was
+    // confirmed: the module there was neither reset nor confirmed. The program-mode
+    // controls lock as after a reset notice, without "Program" (no notice came).
+    void otherModule();
 
     // --- the operator's commands
     void program();

@@ -230,6 +230,8 @@ private slots:
     void quittingMidWriteAsks();
     void nothingClaimedOnAClosedPort_data();
     void nothingClaimedOnAClosedPort();
+    void anotherPortIsAnotherModule_data();
+    void anotherPortIsAnotherModule();
     void quittingInProgramModeOffersActive_data();
     void quittingInProgramModeOffersActive();
 };
@@ -853,6 +855,48 @@ void DeskWindowTest::nothingClaimedOnAClosedPort() {
     QCOMPARE(d.desk.statusSentence(), sentence);
     QCOMPARE(d.terminal().findChild<QLabel*>("labStat")->text(), caption);
     QCOMPARE(d.terminal().linkState().writeStep, qint16(0));
+}
+
+// Program mode was confirmed on COM 1, then RS closed the port and COM `reopened` was
+// opened: another COM number leads to a module nobody has reset.
+void DeskWindowTest::anotherPortIsAnotherModule_data() {
+    QTest::addColumn<int>("reopened");
+    QTest::addColumn<bool>("programModeHolds");
+    QTest::addRow("COM 2") << 2 << false;
+    QTest::addRow("COM 1 again") << 1 << true;
+}
+
+void DeskWindowTest::anotherPortIsAnotherModule() {
+    QFETCH(int, reopened);
+    QFETCH(bool, programModeHolds);
+    Desk d;
+    Pty first, second;
+    QVERIFY(first.isValid() && second.isValid());
+    QFile::link(first.devicePath(), d.folder.filePath("com1"));
+    QFile::link(second.devicePath(), d.folder.filePath("com2"));
+    auto* rs = d.terminal().findChild<QPushButton*>("Command2");
+    auto* caption = d.terminal().findChild<QLabel*>("labStat");
+    click(rs);
+    d.enterProgramMode();
+    QCOMPARE(caption->text(), QString(" Program mode "));
+    click(rs);
+    pick(d.terminal().findChild<QComboBox*>("cmbPort2"), reopened - 1);
+    click(rs);
+    QVERIFY(d.port.isOpen());
+    QCOMPARE(d.port.portNumber(), reopened);
+
+    QCOMPARE(caption->text(), programModeHolds ? QString(" Program mode ") : QString(" Reset the module "));
+    for (const char* button : {"Command3", "Command4", "Command6"})
+        QCOMPARE(d.terminal().findChild<QPushButton*>(button)->isEnabled(), programModeHolds);
+    QVERIFY(!d.terminal().findChild<QPushButton*>("Command5")->isEnabled()); // no notice came
+    QCOMPARE(d.field(Field::Obj)->isEnabled(), programModeHolds);
+    QCOMPARE(d.action("actionCompare")->isEnabled(), programModeHolds);
+    QCOMPARE(d.desk.statusSentence().startsWith("Reset the module"), !programModeHolds);
+    if (programModeHolds) return;
+    // The module on COM 2 announces itself and is confirmed: work goes on there.
+    d.enterProgramMode();
+    QCOMPARE(caption->text(), QString(" Program mode "));
+    QVERIFY(d.terminal().findChild<QPushButton*>("Command4")->isEnabled());
 }
 
 QTEST_MAIN(DeskWindowTest)

@@ -75,6 +75,12 @@ DeskWindow::DeskWindow(SerialPort& port, QWidget* parent) : QMainWindow(parent),
         }
     });
     connect(terminal_, &TerminalWindow::commandRefused, narration_, &StatusNarration::tell);
+    connect(terminal_, &TerminalWindow::otherModuleOpened, this, [this](int confirmedOn) {
+        narration_->tell(
+            QStringLiteral("Reset the module: program mode was confirmed on COM %1, not on COM %2")
+                .arg(confirmedOn)
+                .arg(port_.portNumber()));
+    });
     gate_->hold(open_);
     gate_->hold(compare_, [this] { return terminal_->session().controls().read; });
 

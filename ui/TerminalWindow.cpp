@@ -311,11 +311,16 @@ void TerminalWindow::showPortState(bool open) {
 }
 
 void TerminalWindow::portButtonClick() {
+    int confirmedOn = 0; // program mode was confirmed on another COM number
     if (port_.isOpen()) {
         port_.close();
         drive([](ModuleSession& s) { s.portLost(); });
     } else if (port_.open()) {
         drive([](ModuleSession& s) { s.lineOpened(); });
+        if (linkState().controlsUnlocked && programModePort_ != 0 && programModePort_ != port_.portNumber()) {
+            confirmedOn = programModePort_;
+            drive([](ModuleSession& s) { s.otherModule(); });
+        }
     } else {
         QMessageBox box(QMessageBox::Warning, QString::fromLatin1(cat::kApplicationTitle),
                         port_.openFailure(), QMessageBox::Ok, this);
@@ -326,6 +331,7 @@ void TerminalWindow::portButtonClick() {
     portButton_->setToolTip(open ? QStringLiteral("CLOSE COM Port") : QStringLiteral("OPEN COM Port"));
     selectPortEntry(port_.portNumber() - 1);
     emit portChanged(open, false);
+    if (confirmedOn) emit otherModuleOpened(confirmedOn);
 }
 
 void TerminalWindow::greenLampClick() {
@@ -419,6 +425,9 @@ void TerminalWindow::apply(const QList<SessionEvent>& events) {
         if (std::holds_alternative<event::WriteVerified>(event)) baseline_ = shownValues();
     }
     refreshMarks();
+    // Where program mode holds: a port opened later on another COM number leads to a
+    // module that has not been reset and confirmed.
+    if (linkState().controlsUnlocked && port_.isOpen()) programModePort_ = port_.portNumber();
     emit eventsShown(events);
     for (const event::Message& box : boxes) {
         showMessage(box.text, box.detail);

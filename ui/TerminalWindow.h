@@ -73,6 +73,9 @@ signals:
     // What one input of the session gave, once shown and before any box it brings
     // waits for the operator.
     void eventsShown(const QList<SessionEvent>& events);
+    // The port opened leads elsewhere than COM `confirmedOn`, where program mode was
+    // confirmed: the program-mode controls are locked until the module there is reset.
+    void otherModuleOpened(int confirmedOn);
     // A command was refused before anything was sent; the sentence says why.
     void commandRefused(const QString& sentence);
 
@@ -137,6 +140,7 @@ private:
     ParameterValues baseline_;
     std::function<bool()> confirmRead_;
     bool gprsShown_ = false;
+    int programModePort_ = 0; // the COM number on which program mode was confirmed
 };
 
 } // namespace zuvori
