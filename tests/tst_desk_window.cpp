@@ -232,6 +232,8 @@ private slots:
     void nothingClaimedOnAClosedPort();
     void anotherPortIsAnotherModule_data();
     void anotherPortIsAnotherModule();
+    void statusBarAgreesWithTheCaption();
+    void takingTheModulesValuesClearsTheRedLabels();
     void quittingInProgramModeOffersActive_data();
     void quittingInProgramModeOffersActive();
 };
@@ -897,6 +899,72 @@ void DeskWindowTest::anotherPortIsAnotherModule() {
     d.enterProgramMode();
     QCOMPARE(caption->text(), QString(" Program mode "));
     QVERIFY(d.terminal().findChild<QPushButton*>("Command4")->isEnabled());
+}
+
+// The bar says what the caption says, also while a box waits and right after "Active";
+// a far end that hangs up is a port lost, not one the operator closed.
+void DeskWindowTest::statusBarAgreesWithTheCaption() {
+    Desk d;
+    auto pty = std::make_unique<Pty>();
+    QVERIFY(pty->isValid());
+    QFile::link(pty->devicePath(), d.folder.filePath("com1"));
+    click(d.terminal().findChild<QPushButton*>("Command2"));
+    auto* caption = d.terminal().findChild<QLabel*>("labStat");
+
+    // "Active" at once after the confirmation, while the reset window still counts down.
+    d.terminal().receive(QByteArray(1, char(0xA4)));
+    d.terminal().receive(QByteArray(1, char(0xC2)));
+    click(d.terminal().findChild<QPushButton*>("Command6"));
+    QCOMPARE(caption->text(), QString(" Active mode "));
+    QTest::qWait(400);
+    QCOMPARE(d.desk.statusSentence(), QString("Module returned to normal operation"));
+
+    // A refused write: while its box is open the bar already says how it ended.
+    d.enterProgramMode();
+    typeOver(d.field(Field::Obj), "9000");
+    QString sentenceUnderBox;
+    QTimer poller;
+    QObject::connect(&poller, &QTimer::timeout, &d.desk, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        sentenceUnderBox = d.desk.statusSentence();
+        box->button(QMessageBox::Ok)->click();
+    });
+    poller.start(5);
+    click(d.terminal().findChild<QPushButton*>("Command4"));
+    QCOMPARE(sentenceUnderBox, QString("Nothing was written: a value cannot go to the module"));
+    poller.stop();
+
+    // The module's end hangs up.
+    ModalBoxes boxes;
+    pty.reset();
+    QTRY_VERIFY(!d.port.isOpen());
+    QCOMPARE(d.desk.statusSentence(), QString("Port COM 1 lost: the line to the module is gone"));
+}
+
+// A write whose object number did not reach the module marks Obj red; once the window
+// takes the module's values, Obj matches the module and is no longer marked.
+void DeskWindowTest::takingTheModulesValuesClearsTheRedLabels() {
+    Desk d;
+    SimulatorProcess module(d.folder.filePath("com1"),
+                            {"--quiet-start", "--set", "3=313130303432", "--lose-write-frames", "3"});
+    d.openAndProgram(module);
+    typeOver(d.field(Field::Obj), "0777");
+    auto* label = d.terminal().findChild<QLabel*>("Label2");
+    const auto red = [label] { return label->palette().color(QPalette::WindowText) == QColor(255, 0, 0); };
+    {
+        ModalBoxes boxes;
+        click(d.terminal().findChild<QPushButton*>("Command4"));
+        QTRY_COMPARE_WITH_TIMEOUT(d.terminal().findChild<QLabel*>("labStat")->text(),
+                                  QString(" Write ERROR !"), 20000);
+        QTRY_COMPARE(boxes.texts, QStringList{"The module does not hold what was written."});
+    }
+    QVERIFY(red());
+    CompareOperator compare("useModule");
+    d.action("actionCompare")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(d.field(Field::Obj)->text(), QString("0042"), 10000);
+    QCOMPARE(compare.rows.first(), (QStringList{"Obj", "0777", "0042"}));
+    QVERIFY(!red());
 }
 
 QTEST_MAIN(DeskWindowTest)

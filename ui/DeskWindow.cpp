@@ -307,6 +307,8 @@ void DeskWindow::showComparison(const ParameterValues& module) {
     dialog.exec();
     if (!dialog.useModule() || gate_->busy()) return;
     terminal_->showValues(module);
+    // The window now holds what the module holds: no field differs from it any more.
+    terminal_->clearRejections();
     say(QStringLiteral("The window shows the module's values"));
 }
 

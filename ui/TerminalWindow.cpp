@@ -462,6 +462,11 @@ void TerminalWindow::showValues(const ParameterValues& values) {
     refreshMarks();
 }
 
+void TerminalWindow::clearRejections() {
+    for (const auto& [field, label] : fieldLabels_)
+        setLabelRejected(field, false);
+}
+
 void TerminalWindow::setModuleValues(const ParameterValues& values) {
     baseline_ = values;
     refreshMarks();

@@ -45,6 +45,10 @@ public:
     // Fills every parameter control, as a read of all 21 blocks would; nothing is sent.
     void showValues(const ParameterValues& values);
 
+    // Gives every field label its normal colour back: what marked one (a refused value,
+    // a value the module holds differently) is gone.
+    void clearRejections();
+
     // What a read has found the module to hold without showing it (a comparison): the
     // controls that differ from it are marked.
     void setModuleValues(const ParameterValues& values);
