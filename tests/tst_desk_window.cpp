@@ -218,6 +218,7 @@ private slots:
     void statusBarSaysWhatHappens();
     void gprsSettingsExtendTheWindow();
     void aboutNamesTheVersionAndWhereEachPortLeads();
+    void aboutShortensALongFolderInItsMiddle();
     void compareFindsExactlyWhatDiffers();
     void recordHoldsEveryParameterOnOnePage();
     void lineMonitorShowsAFullRead();
@@ -448,6 +449,45 @@ void DeskWindowTest::aboutNamesTheVersionAndWhereEachPortLeads() {
     QCOMPARE(rows.size(), 16);
     QCOMPARE(rows.at(2), QString("COM 3: %1 (present)").arg(QFileInfo(pty.devicePath()).canonicalFilePath()));
     QVERIFY2(rows.at(15).startsWith("COM 16: /dev/ttyACM3 ("), qPrintable(rows.at(15)));
+}
+
+// A link folder too long for the box's line is shortened in its middle, not broken
+// across lines inside a name; the whole of it is the text's tooltip.
+void DeskWindowTest::aboutShortensALongFolderInItsMiddle() {
+    QTemporaryDir base;
+    const QString folder = base.filePath("links-for-the-communicators-of-the-northern-region/"
+                                         "installer-bench-number-twelve/serial-adapters");
+    SerialPort port(folder);
+    DeskWindow desk(port);
+    desk.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&desk));
+    QString shownText, tooltip;
+    int room = 0, needed = 0;
+    QTimer poller;
+    QObject::connect(&poller, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        auto* label = box->findChild<QLabel*>("qt_msgbox_informativelabel");
+        if (label) {
+            shownText = label->text();
+            tooltip = label->toolTip();
+            const QString token = shownText.section(" in ", 1).section(" leads ", 0, 0);
+            needed = label->fontMetrics().horizontalAdvance(token);
+            room = label->contentsRect().width();
+        }
+        poller.stop();
+        box->button(QMessageBox::Ok)->click();
+    });
+    poller.start(5);
+    desk.findChild<QAction*>("actionAbout")->trigger();
+    QVERIFY2(needed > 0 && needed <= room,
+             qPrintable(
+                 QString("%1: the folder takes %2 px of a %3 px line").arg(shownText).arg(needed).arg(room)));
+    const QString token = shownText.section(" in ", 1).section(" leads ", 0, 0);
+    QVERIFY2(token.contains(QChar(0x2026)), qPrintable(token));
+    QVERIFY(token.startsWith(folder.left(8)));
+    QVERIFY(token.endsWith(folder.right(8)));
+    QCOMPARE(tooltip, folder);
 }
 
 // The module holds other values than the window shows; the comparison reads it without

@@ -1,12 +1,17 @@
 // The window on a real X server, as a window manager sees it. The tests run this
 // under xvfb-run with QT_QPA_PLATFORM=xcb; anywhere else it reports itself skipped.
+#include "model/ParameterDifferences.h"
 #include "serial/SerialPort.h"
 #include "support/StandInWindowManager.h"
 #include "ui/ApplicationSetup.h"
+#include "ui/CompareDialog.h"
 #include "ui/ControlCatalogue.h"
 #include "ui/DeskWindow.h"
+#include "ui/LineMonitor.h"
 #include "ui/TerminalWindow.h"
+#include "ui/Twips.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QProcess>
 #include <QScreen>
@@ -44,6 +49,7 @@ private slots:
     void titleIsTheCaptionAlone();
     void frameIsCentredOnTheWorkArea_data();
     void frameIsCentredOnTheWorkArea();
+    void everyWindowStaysOnTheWorkArea();
 };
 
 void WindowOnX11Test::initTestCase() {
@@ -125,9 +131,58 @@ void WindowOnX11Test::frameIsCentredOnTheWorkArea() {
     QCOMPARE(window.frameGeometry(), manager->frameOf(window.winId()));
 }
 
+// The desk with its GPRS settings shown, the line monitor and the comparison: each
+// frame lies inside the screen less its panels, at whatever size and scale the tests run
+// (the X server counts device pixels).
+void WindowOnX11Test::everyWindowStaysOnTheWorkArea() {
+    if (!manager->isRunning()) QSKIP("another window manager already runs on this display");
+    QTemporaryDir links;
+    SerialPort port(links.path());
+    DeskWindow desk(port);
+    desk.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&desk));
+    const qreal ratio = desk.devicePixelRatioF();
+    const QRect logical = desk.screen()->availableGeometry();
+    const QRect available(QPoint(qRound(logical.x() * ratio), qRound(logical.y() * ratio)),
+                          QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio)));
+    // A pixel of rounding between logical and device pixels.
+    const QRect tolerated = available.marginsAdded(QMargins(1, 1, 1, 1));
+    const auto placement = [&](QWidget& window) {
+        const QRect frame = manager->frameOf(window.winId());
+        return QString("%1: frame %2,%3 %4x%5 on %6,%7 %8x%9")
+            .arg(window.objectName())
+            .arg(frame.x())
+            .arg(frame.y())
+            .arg(frame.width())
+            .arg(frame.height())
+            .arg(available.x())
+            .arg(available.y())
+            .arg(available.width())
+            .arg(available.height());
+    };
+    desk.findChild<QAction*>("actionGprsSettings")->trigger();
+    QTRY_COMPARE(desk.terminal().height(), pixels(catalogue::kGprsHeightTwips));
+    QTRY_VERIFY2(tolerated.contains(manager->frameOf(desk.winId())), qPrintable(placement(desk)));
+
+    desk.findChild<QAction*>("actionLineMonitor")->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(&desk.lineMonitor()));
+    QTRY_VERIFY2(tolerated.contains(manager->frameOf(desk.lineMonitor().winId())),
+                 qPrintable(placement(desk.lineMonitor())));
+
+    ParameterValues module = desk.terminal().shownValues();
+    module.text(Field::Obj) = QStringLiteral("0042");
+    CompareDialog compare(parameterDifferences(desk.terminal().shownValues(), module), &desk);
+    compare.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&compare));
+    QTRY_VERIFY2(tolerated.contains(manager->frameOf(compare.winId())), qPrintable(placement(compare)));
+}
+
 int main(int argc, char* argv[]) {
     // Before the application: Qt reads what a window manager announces when it connects.
-    StandInWindowManager standIn(kFrame, kPanels);
+    // A run on a small screen takes the panels of a common desktop there: one bar along
+    // the top (ZUVORI_X11_TOP_PANEL device pixels).
+    const QByteArray topPanel = qgetenv("ZUVORI_X11_TOP_PANEL");
+    StandInWindowManager standIn(kFrame, topPanel.isEmpty() ? kPanels : QMargins(0, topPanel.toInt(), 0, 0));
     manager = &standIn;
     QApplication app(argc, argv);
     standIn.listen();

@@ -1,6 +1,7 @@
 #include "ui/CompareDialog.h"
 
 #include "ui/ControlCatalogue.h"
+#include "ui/ScreenFit.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -13,6 +14,7 @@ namespace zuvori {
 CompareDialog::CompareDialog(const QList<ParameterDifference>& differences, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("compareDialog"));
+    new ScreenFit(this); // opens no larger than the screen, and on it
     setWindowTitle(QString::fromLatin1(catalogue::kApplicationTitle));
     auto* layout = new QVBoxLayout(this);
 

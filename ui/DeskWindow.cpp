@@ -15,6 +15,7 @@
 #include "ui/OperationGate.h"
 #include "ui/OperatorQuestions.h"
 #include "ui/QuitGuard.h"
+#include "ui/ScreenFit.h"
 #include "ui/StatusNarration.h"
 #include "ui/TerminalWindow.h"
 #include "ui/WindowCentring.h"
@@ -37,6 +38,8 @@ namespace {
 // Far longer than one byte takes at 19200 baud, also through a converter's buffers.
 constexpr int kActiveLeavesMs = 250;
 const QString kFileFilter = QStringLiteral("Module configurations (*.r5k9);;All files (*)");
+// The most of the link folder About shows on one line, in average characters.
+constexpr int kAboutFolderChars = 44;
 } // namespace
 
 DeskWindow::DeskWindow(SerialPort& port, QWidget* parent) : QMainWindow(parent), port_(port) {
@@ -101,6 +104,7 @@ DeskWindow::DeskWindow(SerialPort& port, QWidget* parent) : QMainWindow(parent),
     adjustSize();
     centring_ = new WindowCentring(this);
     centring_->centre();
+    screenFit_ = new ScreenFit(this);
 }
 
 void DeskWindow::buildMenus() {
@@ -146,6 +150,7 @@ void DeskWindow::buildMenus() {
     connect(gprs, &QAction::toggled, this, [this](bool shown) {
         terminal_->showGprsSettings(shown);
         adjustSize();
+        screenFit_->fit(); // the taller window stays on the screen
     });
 
     QAction* monitor = view->addAction(QStringLiteral("&Line monitor"), this, [this] {
@@ -174,8 +179,16 @@ void DeskWindow::showAbout() {
     QMessageBox box(QMessageBox::Information, QString::fromLatin1(cat::kApplicationTitle),
                     QString::fromLatin1(cat::kWindowCaption), QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("aboutBox"));
-    box.setInformativeText(
-        QStringLiteral("A link named comN in %1 leads COM n to any device.").arg(port_.linkFolder()));
+    // A long folder is shortened in its middle, never broken across lines; the whole of
+    // it is the text's tooltip.
+    const QFontMetrics metrics(box.font());
+    const int line = kAboutFolderChars * metrics.averageCharWidth();
+    const QString folder = metrics.elidedText(port_.linkFolder(), Qt::ElideMiddle, line);
+    box.setInformativeText(QStringLiteral("A link named comN in %1 leads COM n to any device.").arg(folder));
+    if (auto* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        text->setMinimumWidth(line + metrics.averageCharWidth());
+        text->setToolTip(port_.linkFolder());
+    }
     box.setDetailedText(rows.join(QLatin1Char('\n')));
     box.exec();
 }

@@ -17,6 +17,7 @@ class LineMonitor;
 class OperationGate;
 class StatusNarration;
 class TerminalWindow;
+class ScreenFit;
 class WindowCentring;
 
 // The technician's desk: the designed window as it is, with a menu bar above it and a
@@ -60,6 +61,7 @@ private:
     TerminalWindow* terminal_ = nullptr;
     QLabel* sentence_ = nullptr;
     WindowCentring* centring_ = nullptr;
+    ScreenFit* screenFit_ = nullptr;
     QAction* open_ = nullptr;
     QAction* compare_ = nullptr;
     LineMonitor* monitor_ = nullptr;

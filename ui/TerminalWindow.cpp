@@ -8,6 +8,7 @@
 #include "serial/SessionLink.h"
 #include "ui/ControlCatalogue.h"
 #include "ui/LampImage.h"
+#include "ui/TextFit.h"
 #include "ui/TypedLengthLimit.h"
 #include "ui/WindowCentring.h"
 
@@ -214,6 +215,7 @@ void TerminalWindow::buildControls() {
     link_->setValuesSource([this] { return shownValues(); });
     for (const auto& design : cat::timers())
         link_->timer(design.timer)->setObjectName(QString::fromLatin1(design.name));
+    fitDesignedTexts(this);
 }
 
 void TerminalWindow::connectHandlers() {
