@@ -21,12 +21,16 @@ struct LinkState {
     int unanswered = 0; // reply time-outs of the outstanding read request
     int spoilt = 0;     // spoilt replies to the outstanding read request
     int repliesDue = 0; // requests for readStep's block not yet answered
-    // An answer is still due that no request of the running read is waiting for: a
-    // repeated request's, after the first answer was taken, or one of a read that was
-    // replaced or stopped. It must not pass for the next block's reply, so the next
-    // request waits until it has come (and is dropped) or for kSettleWaits time-outs.
-    bool settling = false;
-    int settleWaits = 0; // reply time-outs waited while settling
+    // Answers still due that no request of the running read waits for: those of
+    // requests asked again after the first answer was taken, or of a read that was
+    // replaced or stopped. A reply carries no block number, so each of them would pass
+    // for the next block's reply: no request goes out until every one has come (and is
+    // dropped), each waited for at most kSettleWaits reply time-outs.
+    int strayAnswers = 0;
+    int strayBlock = 0;         // the block they answer
+    bool strayMustCome = false; // they are the running read's: one that never comes fails it
+    int settleWaits = 0;        // reply time-outs waited for the next of them
+    bool settling() const { return strayAnswers > 0; }
     // What the receive path holds of earlier replies goes before it takes the next
     // bytes: a read or write starts afresh, or the line was lost. A leftover byte would
     // otherwise stand in front of every reply and acknowledgement that follows.
@@ -36,12 +40,23 @@ struct LinkState {
     bool comparing = false;        // the read running is for comparing: nothing is shown
     WriteRecord written;
 
-    // Forgets the outstanding read request and all that was counted about it.
+    // Forgets what was counted about the outstanding read request; the answers still
+    // due to it become stray answers.
     void forgetReadRequest() {
+        if (repliesDue > 0) {
+            strayAnswers += repliesDue;
+            strayBlock = readStep;
+            strayMustCome = false;
+        }
         unanswered = 0;
         spoilt = 0;
         repliesDue = 0;
-        settling = false;
+    }
+    // A write outlasts every answer still due (its frames take over ten seconds).
+    void forgetStrayAnswers() {
+        strayAnswers = 0;
+        strayBlock = 0;
+        strayMustCome = false;
         settleWaits = 0;
     }
 };

@@ -146,13 +146,12 @@ void ModuleSession::program() {
 // notice, the only time it can work.
 void ModuleSession::active() {
     const bool wasInProgramMode = state_.programMode;
-    const bool answerMayCome = state_.repliesDue > 0 || state_.settling;
     state_.programMode = false;
     if (writeRunning())
         failWrite(QStringLiteral("The write was stopped by \"Active\" before it was verified."));
+    // The answers to a request of the stopped read are waited out: they are no sign of a
+    // module out of order.
     stopRead();
-    // The answer to a request of the stopped read is no sign of a module out of order.
-    if (answerMayCome) startSettling();
     const bool sent = send(frames::activeCommand());
     progress(0);
     if (!sent) {
@@ -191,7 +190,6 @@ void ModuleSession::compare() {
 // way and would pass for block 1's: then the first request waits for it (see
 // kSettleWaits), dropping it.
 void ModuleSession::startRead(ReadKind kind) {
-    const bool answerMayCome = state_.repliesDue > 0 || state_.settling;
     if (kind != ReadKind::Compare)
         for (const Parameter& p : parameters())
             emitEvent(event::FieldRejected{p.field, false});
@@ -201,13 +199,14 @@ void ModuleSession::startRead(ReadKind kind) {
         progress(0);
     state_.readDelay = false;
     state_.forgetReadRequest();
+    state_.strayMustCome = false; // answers of the replaced read fail nothing of this one
     state_.verifying = kind == ReadKind::ReadBack;
     state_.comparing = kind == ReadKind::Compare;
     read_ = {};
     state_.discardReceived = true;
     caption(QStringLiteral(" Read... "));
     state_.readStep = 1;
-    if (answerMayCome) {
+    if (state_.settling()) {
         // A re-ask the replaced read had pending goes too.
         timer(SessionTimer::ReadRequest, false);
         startSettling();

@@ -102,19 +102,23 @@ private:
     // Writing
     enum class Outcome { Sent, Refused, LineLost };
     Outcome sendBlock(int index, ParameterValues& shown, QString& refusal);
-    bool passes(const FieldCheck& check, ParameterValues& shown, qint64* value = nullptr);
+    bool passes(const FieldCheck& check, ParameterValues& shown);
     void refuse(std::optional<Field> field, const QString& detail);
     // Ends a write whose frames have not all gone, with " Write ERROR !".
     void endWritePartSent();
 
     // Faults
     void stopRead();
-    void failRead(const QString& why = QString());
+    // `block` names the block the read stopped at; 0: the one whose request is out.
+    void failRead(const QString& why = QString(), int block = 0);
     void failWrite(const QString& why);
     void replyTimedOut();
     void ackTimedOut();
     void startSettling();
     void endSettling();
+    void dropStrayAnswers();
+    bool holdsResetNotice(const QByteArray& chunk) const;
+    bool atValuePosition(const QByteArray& chunk, qsizetype at) const;
     void lineLost();
     void concludeVerification();
 

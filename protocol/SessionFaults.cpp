@@ -20,26 +20,32 @@ QString differenceList(const QList<WriteDifference>& differences) {
 }
 } // namespace
 
-// Ends a read without a word: "Active" or a new write replaced it.
+// Ends a read without a word: "Active" or a new write replaced it. The answers still
+// due to its request are waited for (and dropped), so that none passes for a reply of
+// whatever comes next.
 void ModuleSession::stopRead() {
     timer(SessionTimer::ReadRequest, false);
-    timer(SessionTimer::ReplyTimeout, false);
+    state_.forgetReadRequest();
+    state_.strayMustCome = false;
     state_.readStep = 0;
     state_.readDelay = false;
-    state_.forgetReadRequest();
     state_.verifying = false;
     state_.comparing = false;
     progress(0);
+    if (state_.settling())
+        startSettling();
+    else
+        timer(SessionTimer::ReplyTimeout, false);
 }
 
 // Ends a read with " Read ERROR !"; a write's read-back ends the write instead.
-void ModuleSession::failRead(const QString& why) {
+void ModuleSession::failRead(const QString& why, int block) {
     if (state_.verifying) {
         failWrite(QStringLiteral("The write could not be verified: %1")
                       .arg(why.isEmpty() ? QStringLiteral("the read-back was cut off.") : why));
         return;
     }
-    const int block = state_.readStep;
+    if (block == 0) block = state_.readStep;
     stopRead();
     caption(kReadError);
     emitEvent(event::ReadFailed{block});
@@ -63,9 +69,22 @@ void ModuleSession::replyTimedOut() {
     timer(SessionTimer::ReplyTimeout, false);
     const int index = state_.readStep;
     const bool reading = index >= 1 && index <= kBlockCount;
-    if (state_.settling) {
+    if (state_.settling()) {
         if (++state_.settleWaits < kSettleWaits) {
             timer(SessionTimer::ReplyTimeout, TimerAction::Restart);
+            return;
+        }
+        if (state_.strayMustCome) {
+            // The module answered this block late and one of its answers to the block's
+            // repeated requests has not come: it may still come, and would be taken for
+            // the next block's reply.
+            const int block = state_.strayBlock;
+            failRead(QStringLiteral("The module answered block %1 late, and not every answer to its repeated "
+                                    "requests came.\n\nA reply carries no block number, so the read stops "
+                                    "rather than risk taking a late answer for the next block's. Check the "
+                                    "cable and the module, then try again.")
+                         .arg(block),
+                     block);
             return;
         }
         endSettling();
@@ -83,19 +102,17 @@ void ModuleSession::replyTimedOut() {
                  .arg(index));
 }
 
-// An answer is due that no request of the running read waits for: the next request
-// waits for it (dropping it) or for kSettleWaits reply time-outs.
+// Answers are due that no request waits for: the next of them is waited for at most
+// kSettleWaits reply time-outs.
 void ModuleSession::startSettling() {
-    state_.settling = true;
     state_.settleWaits = 0;
     timer(SessionTimer::ReplyTimeout, TimerAction::Restart);
 }
 
-// The stray answer that was waited out has come, or had its time: the read, if one
-// runs, goes on with its request.
+// Every stray answer has come, or those of a stopped read had their time: the read, if
+// one runs, goes on with its request.
 void ModuleSession::endSettling() {
-    state_.settling = false;
-    state_.settleWaits = 0;
+    state_.forgetStrayAnswers();
     timer(SessionTimer::ReplyTimeout, false);
     state_.discardReceived = true;
     const int index = state_.readStep;
@@ -117,10 +134,15 @@ void ModuleSession::lineLost() {
     state_.discardReceived = true;
     if (writeRunning()) {
         failWrite(QStringLiteral("The line to the module was lost during the write.\n\n") + kWriteAgain);
-        return;
+    } else {
+        const bool reading = (state_.readStep >= 1 && state_.readStep <= kBlockCount) || state_.readDelay;
+        if (reading) failRead();
     }
-    const bool reading = (state_.readStep >= 1 && state_.readStep <= kBlockCount) || state_.readDelay;
-    if (reading) failRead();
+    // Answers still on their way went with the line.
+    if (state_.settling()) {
+        state_.forgetStrayAnswers();
+        timer(SessionTimer::ReplyTimeout, false);
+    }
 }
 
 // The read-back of a write has ended: compares it with what was sent.

@@ -27,8 +27,11 @@ inline constexpr int kMaxUnanswered = 3;
 inline constexpr int kMaxSpoilt = 5;
 // How long the module may take to acknowledge the write's last frame.
 inline constexpr int kAckTimeoutMs = 3000;
-// Reply time-outs a stray answer is waited for before the read goes on without it.
+// Reply time-outs each stray answer is waited for. Two requests for one block leave at
+// most a reply time-out and a request tick apart, so a module that answers late, but
+// always as late, sends their answers as far apart: the wait covers that with room.
 inline constexpr int kSettleWaits = 2;
+static_assert(kSettleWaits * kReplyTimeoutMs > kReplyTimeoutMs + kReadRequestTickMs);
 
 // The session's timers, by what they time. The caller runs them and reports each tick.
 enum class SessionTimer {

@@ -23,9 +23,10 @@ void ModuleSession::processChunk(QByteArray chunk) {
         rxBuffer_.clear();
         state_.discardReceived = false;
     }
-    // A reset notice counts wherever it stands in the chunk, in any state. Several in
-    // one chunk do what one does: each would open the same window afresh.
-    if (chunk.contains(frames::kResetNotice)) onResetNotice();
+    // A reset notice counts wherever it stands in the chunk, in any state, unless it is a
+    // value byte of the reply being assembled. Several in one chunk do what one does:
+    // each would open the same window afresh.
+    if (holdsResetNotice(chunk)) onResetNotice();
 
     if (state_.resetSeen) {
         if (chunk.contains(frames::kProgramConfirmation)) {
@@ -34,16 +35,11 @@ void ModuleSession::processChunk(QByteArray chunk) {
         }
         // Inside the reset window nothing is assembled across chunks.
         rxBuffer_.clear();
-    } else if (state_.settling) {
-        // A stray answer to a request asked again, or of a read that was stopped: once
-        // it has ended, the read goes on at once.
+    } else if (state_.settling()) {
+        // Stray answers to requests asked again, or of a read that was stopped: once the
+        // last has ended, the read goes on at once.
         rxBuffer_.append(chunk);
-        if (rxBuffer_.contains(frames::kReplyEnd)) {
-            rxBuffer_.clear();
-            endSettling();
-        } else if (rxBuffer_.size() > kBufferBound) {
-            rxBuffer_.clear();
-        }
+        dropStrayAnswers();
         return;
     } else if (!state_.programMode) {
         controls_.program = false;
@@ -74,6 +70,12 @@ void ModuleSession::processChunk(QByteArray chunk) {
         if (state_.writeStep == 22) endWrite();
         return;
     }
+    // No reply begins with "!": one standing first, with no write running, is a stray
+    // acknowledgement, and would spoil the reply that follows it.
+    if (!writing && rxBuffer_.startsWith(frames::kWriteAck)) {
+        rxBuffer_.clear();
+        return;
+    }
 
     if (!rxBuffer_.contains(frames::kReplyEnd)) {
         if (rxBuffer_.size() > kBufferBound) {
@@ -87,6 +89,46 @@ void ModuleSession::processChunk(QByteArray chunk) {
     if (state_.readStep >= 1 && state_.readStep <= kBlockCount) runReadStep(state_.readStep);
     // One call completes at most one reply; whatever followed its terminator goes too.
     rxBuffer_.clear();
+}
+
+// Whether the chunk holds a reset notice: a byte 0xA4 that is not a value byte of the
+// reply being assembled.
+bool ModuleSession::holdsResetNotice(const QByteArray& chunk) const {
+    for (qsizetype at = chunk.indexOf(frames::kResetNotice); at >= 0;
+         at = chunk.indexOf(frames::kResetNotice, at + 1))
+        if (!atValuePosition(chunk, at)) return true;
+    return false;
+}
+
+// A module may hold 164 as a number or a mask, and its reply then carries the byte of
+// the reset notice. It is a value where a value of the awaited reply stands: in program
+// mode, with a read waiting for its answer, and the buffer holding that reply's start.
+// Anywhere else it is the module's notice.
+bool ModuleSession::atValuePosition(const QByteArray& chunk, qsizetype at) const {
+    if (!state_.programMode) return false;
+    const int index = state_.settling() ? state_.strayBlock : state_.readStep;
+    if (index < 1 || index > kBlockCount) return false;
+    // The reply so far, as the assembly below will see it.
+    QByteArray body = state_.resetSeen ? QByteArray() : rxBuffer_;
+    body.append(chunk.left(at));
+    if (state_.verifying)
+        while (body.startsWith(frames::kWriteAck))
+            body.remove(0, 1);
+    if (body.startsWith(frames::kLeadingMark)) body.remove(0, 1);
+    if (body.isEmpty() || body.startsWith(frames::kWriteAck) || body.contains(frames::kReplyEnd))
+        return false;
+    const qsizetype position = body.size() + 1; // counted from 1, the body's first character
+    switch (block(index).shape) {
+    case Shape::OneByte:
+        return position == 2;
+    case Shape::TwoMasks:
+        return position == 2 || position == 3;
+    case Shape::Identity:
+        return position >= 2 && position <= 7;
+    case Shape::CountedText:
+        return position == 2 || position <= byteAt(body, 1) + 2;
+    }
+    return false;
 }
 
 void ModuleSession::onResetNotice() {
@@ -140,6 +182,26 @@ void ModuleSession::replyAccepted(int index) {
     if (state_.verifying) state_.written.recordReadBack(index, readBackPayload(index, rxBuffer_));
 }
 
+// While stray answers are due, every terminator ends one of them; what follows the last
+// one's is no reply either, as no request waits for one.
+void ModuleSession::dropStrayAnswers() {
+    bool answered = false;
+    for (qsizetype end = rxBuffer_.indexOf(frames::kReplyEnd); end >= 0 && state_.settling();
+         end = rxBuffer_.indexOf(frames::kReplyEnd)) {
+        rxBuffer_.remove(0, end + 2);
+        --state_.strayAnswers;
+        answered = true;
+    }
+    if (!state_.settling()) {
+        rxBuffer_.clear();
+        endSettling();
+        return;
+    }
+    if (rxBuffer_.size() > kBufferBound) rxBuffer_.clear();
+    // Each stray answer has its own wait.
+    if (answered) startSettling();
+}
+
 void ModuleSession::runReadStep(int index) {
     // A reply, whole or spoilt, answers one of the requests for this block.
     state_.repliesDue = qMax(0, state_.repliesDue - 1);
@@ -168,7 +230,12 @@ void ModuleSession::runReadStep(int index) {
     caption(kProgramModeCaption);
     state_.readStep = qint16(index + 1);
     if (state_.repliesDue > 0) {
+        // The block was asked for more than once: every answer still due is waited for
+        // and dropped before the next block is asked for.
+        state_.strayAnswers += state_.repliesDue;
         state_.repliesDue = 0;
+        state_.strayBlock = index;
+        state_.strayMustCome = true;
         startSettling();
         return;
     }
@@ -185,8 +252,13 @@ void ModuleSession::runLastStep() {
         return;
     }
     caption(kProgramModeCaption);
+    // Answers still due to the last block's repeated requests are dropped as they come.
+    state_.forgetReadRequest();
     state_.readStep = 0;
-    timer(SessionTimer::ReplyTimeout, false);
+    if (state_.settling())
+        startSettling();
+    else
+        timer(SessionTimer::ReplyTimeout, false);
     if (!whole) {
         // readStep is already 0: the repeated request is for index 0, whose answer
         // ends the read with Check10 unticked and shaded.

@@ -10,7 +10,6 @@ namespace zuvori {
 namespace {
 const QString kWriteCaption = QStringLiteral(" Write... ");
 const QString kWriteError = QStringLiteral(" Write ERROR !");
-const QString kFlagsName = QStringLiteral("SMS/ring flags");
 
 // The GPRS texts: counted texts that no range check guards.
 bool isFreeText(Field field) {
@@ -32,34 +31,6 @@ QString unsendableReason(Field field, const QString& text) {
     return QStringLiteral("%1: %2 cannot be sent to the module.").arg(name, describeCharacter(*character));
 }
 
-// A number box whose value travels as one raw byte.
-bool travelsAsOneByte(Field field) {
-    for (int index = 1; index <= kBlockCount; ++index) {
-        const Block& blk = block(index);
-        if (blk.holder == Holder::TextBox && blk.shape == Shape::OneByte && blk.field == field) return true;
-    }
-    return false;
-}
-
-// Why a value byte cannot go out, or nothing. A reset notice counts wherever it stands
-// in what the module sends, so a reply carrying the byte would lock the window instead
-// of reading back. (The confirmation byte counts only inside a reset window, where no
-// reply is taken, so as a value it reads back.)
-QString signalByteReason(const QString& name, const QString& shown, int byte) {
-    if (byte != quint8(frames::kResetNotice)) return {};
-    return QStringLiteral("%1: %2 cannot be sent to the module: it travels as the byte A4, which the module "
-                          "also sends as its reset notice, and would not read back. Choose another value.")
-        .arg(name, shown);
-}
-
-QString flagsReason(const ParameterValues& shown) {
-    for (quint8 byte : {shown.flags9, shown.flags8}) {
-        const QString reason = signalByteReason(
-            kFlagsName, QStringLiteral("the ticks giving %1").arg(QString::number(byte, 16).toUpper()), byte);
-        if (!reason.isEmpty()) return reason;
-    }
-    return {};
-}
 } // namespace
 
 // A refused "Write par.": nothing is sent, and the box says why. A write still sending
@@ -106,18 +77,6 @@ void ModuleSession::write(const ParameterValues& shown) {
             return;
         }
         if (result.rewrite) emitEvent(event::FieldText{check.field, *result.rewrite});
-        if (travelsAsOneByte(check.field) && result.value) {
-            const QString reason = signalByteReason(parameterName(check.field),
-                                                    QString::number(*result.value), int(*result.value));
-            if (!reason.isEmpty()) {
-                refuse(check.field, reason);
-                return;
-            }
-        }
-    }
-    if (const QString reason = flagsReason(shown); !reason.isEmpty()) {
-        refuse(std::nullopt, reason);
-        return;
     }
     // A text goes out as shown or not at all; it stays in its box to be corrected.
     for (const Parameter& p : parameters()) {
@@ -132,6 +91,10 @@ void ModuleSession::write(const ParameterValues& shown) {
     // The write replaces any read still running: its replies would mix with the
     // write's acknowledgements.
     if (state_.readStep || state_.verifying) stopRead();
+    // Answers still due to a stopped read come long before the write's frames end; the
+    // write's acknowledgements must not be dropped as theirs.
+    state_.forgetStrayAnswers();
+    timer(SessionTimer::ReplyTimeout, false);
     timer(SessionTimer::AckTimeout, false);
     state_.written.start();
     state_.discardReceived = true;
@@ -168,7 +131,7 @@ void ModuleSession::writeTick(const ParameterValues& shown) {
 }
 
 // Checks the field as "Write par." does; a wrong one is emptied (no label is coloured).
-bool ModuleSession::passes(const FieldCheck& check, ParameterValues& shown, qint64* value) {
+bool ModuleSession::passes(const FieldCheck& check, ParameterValues& shown) {
     const Field field = check.field;
     const CheckResult result = checkField(check, shown.text(field));
     if (!result.passed) {
@@ -180,7 +143,6 @@ bool ModuleSession::passes(const FieldCheck& check, ParameterValues& shown, qint
         emitEvent(event::FieldText{field, *result.rewrite});
         shown.text(field) = *result.rewrite;
     }
-    if (value) *value = result.value.value_or(0);
     return true;
 }
 
@@ -189,11 +151,8 @@ ModuleSession::Outcome ModuleSession::sendBlock(int index, ParameterValues& show
     switch (blk.holder) {
     case Holder::TextBox: {
         const Field field = *blk.field;
-        qint64 value = 0;
         const FieldCheck* check = checkFor(field);
-        if (check && !passes(*check, shown, &value)) return Outcome::Refused;
-        if (blk.shape == Shape::OneByte)
-            refusal = signalByteReason(parameterName(field), QString::number(value), int(value));
+        if (check && !passes(*check, shown)) return Outcome::Refused;
         if (!check) refusal = unsendableReason(field, shown.text(field));
         if (!refusal.isEmpty()) {
             emitEvent(event::FieldRejected{field, true});
@@ -206,15 +165,12 @@ ModuleSession::Outcome ModuleSession::sendBlock(int index, ParameterValues& show
             !passes(*checkFor(Field::RF), shown))
             return Outcome::Refused;
         break;
-    case Holder::Masks:
-        refusal = flagsReason(shown);
-        if (!refusal.isEmpty()) return Outcome::Refused;
-        break;
     case Holder::RingMode:
         // With neither option chosen the last value read or written goes again.
         if (!shown.ringMode) shown.ringMode = lastRingMode_;
         lastRingMode_ = *shown.ringMode;
         break;
+    case Holder::Masks:
     case Holder::OutputReverse:
         break;
     }

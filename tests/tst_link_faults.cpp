@@ -87,8 +87,8 @@ private slots:
     void unsendableValue();
     void valueMadeUnsendableDuringTheWrite_data();
     void valueMadeUnsendableDuringTheWrite();
-    void signalFlagsAreRefused_data();
-    void signalFlagsAreRefused();
+    void valuesEqualToTheResetNoticeAreWrittenAndVerified_data();
+    void valuesEqualToTheResetNoticeAreWrittenAndVerified();
 };
 
 void LinkFaultsTest::writeCountsOnlyOnceReadBackMatches() {
@@ -217,13 +217,21 @@ void LinkFaultsTest::unansweredRequestIsAskedAgainThenTheReadStops() {
     QCOMPARE(s.view.progress, 0);
     QCOMPARE(s.state().readStep, qint16(0));
     QVERIFY(!s.timer(SessionTimer::ReadRequest));
-    QVERIFY(!s.timer(SessionTimer::ReplyTimeout));
     QCOMPARE(s.view.messages.size(), 1);
     QVERIFY(s.view.messages.first().startsWith("The module did not answer block 5."));
     QVERIFY(s.view.messages.first().contains("program mode"));
+    // The answers to its requests may still come: they are waited out for a while,
+    // and that wait ending sends nothing and says nothing more.
+    QVERIFY(s.timer(SessionTimer::ReplyTimeout));
+    for (int wait = 0; wait < kSettleWaits; ++wait)
+        s.tick(SessionTimer::ReplyTimeout);
+    QVERIFY(!s.timer(SessionTimer::ReplyTimeout));
+    QCOMPARE(s.view.messages.size(), 1);
+    QCOMPARE(s.view.sent.size(), kMaxUnanswered - 1);
     // A time-out left over from the stopped read changes nothing.
     s.tick(SessionTimer::ReplyTimeout);
     QCOMPARE(s.view.messages.size(), 1);
+    QCOMPARE(s.view.sent.size(), kMaxUnanswered - 1);
 }
 
 void LinkFaultsTest::lateReplyIsStillTaken() {
@@ -828,15 +836,6 @@ void LinkFaultsTest::unsendableValue_data() {
     QTest::newRow("password names no character")
         << Field::APNps << QString::fromUtf8("pa\u20acs")
         << "Pass: the character at position 3 cannot be sent to the module.";
-    // A value byte equal to one of the module's signals would read back as that signal.
-    QTest::newRow("test period of 164") << Field::Test << QString("164")
-                                        << "Test: 164 cannot be sent to the module: it travels as the byte "
-                                           "A4, which the module also sends as "
-                                           "its reset notice, and would not read back. Choose another value.";
-    QTest::newRow("rest time rounding to 164")
-        << Field::RSsense << QString(" 163.7")
-        << "Rest.: 164 cannot be sent to the module: it travels as the byte A4, which the module also sends "
-           "as its reset notice, and would not read back. Choose another value.";
 }
 
 void LinkFaultsTest::unsendableValue() {
@@ -862,7 +861,8 @@ void LinkFaultsTest::valueMadeUnsendableDuringTheWrite_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("mention");
     QTest::newRow("a tab in the APN") << 15 << Field::APN << QString("inter\tnet") << "U+0009";
-    QTest::newRow("a test period of 164") << 3 << Field::Test << QString("164") << "the byte A4";
+    QTest::newRow("a pasted euro sign in the user name")
+        << 16 << Field::APNun << QString::fromUtf8("us\u20acr") << "U+20AC";
 }
 
 // Each block's controls are checked again as it goes out: a value made unsendable
@@ -891,42 +891,63 @@ void LinkFaultsTest::valueMadeUnsendableDuringTheWrite() {
     QCOMPARE(s.view.messages.size(), 1);
 }
 
-void LinkFaultsTest::signalFlagsAreRefused_data() {
-    QTest::addColumn<bool>("check9");
-    QTest::addColumn<QList<int>>("bits");
-    QTest::addColumn<QString>("mention");
-    QTest::newRow("Check9 giving A4") << true << QList<int>{2, 5, 7} << "the ticks giving A4";
-    QTest::newRow("Check8 giving A4") << false << QList<int>{2, 5, 7} << "the ticks giving A4";
+void LinkFaultsTest::valuesEqualToTheResetNoticeAreWrittenAndVerified_data() {
+    QTest::addColumn<int>("block");
+    QTest::addColumn<int>("piece"); // the read-back's replies in pieces of this size; 0: whole
+    const QList<std::pair<int, const char*>> values = {
+        {4, "a test period of 164"},
+        {10, "a restore time of 163.7, sent as 164"},
+        {5, "Check9 ticks giving A4"},
+        {5, "Check8 ticks giving A4"},
+    };
+    for (const auto& [block, name] : values)
+        for (int piece : {0, 1, 2})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(
+                name, piece ? QStringLiteral("%1 byte pieces").arg(piece) : "whole replies")))
+                << block << piece;
 }
 
-// A flags byte equal to the module's reset notice is refused at "Write par." and
-// again when block 5 goes out.
-void LinkFaultsTest::signalFlagsAreRefused() {
-    QFETCH(bool, check9);
-    QFETCH(QList<int>, bits);
-    QFETCH(QString, mention);
+// 164 is in the ranges of the test period, the output period and the sense times, and
+// SMS-BAT + GSM-2 for SMS + SMS-START make a flags byte of A4. Such a configuration
+// goes out as typed, and its read-back, whose value bytes equal the reset notice, is
+// taken as values: the write is verified and the window is not locked.
+void LinkFaultsTest::valuesEqualToTheResetNoticeAreWrittenAndVerified() {
+    QFETCH(int, block);
+    QFETCH(int, piece);
+    const QString row = QString::fromLatin1(QTest::currentDataTag());
     Session s;
-    auto& checks = check9 ? s.view.check9 : s.view.check8;
-    const auto setFlags = [&] {
+    QByteArray expected;
+    if (block == 4) {
+        s.view.texts[Field::Test] = "164";
+        expected = QByteArray(1, char(0xA4));
+    } else if (block == 10) {
+        s.view.texts[Field::RSsense] = "163.7";
+        expected = QByteArray(1, char(0xA4));
+    } else {
+        const bool first = row.startsWith("Check9");
+        auto& checks = first ? s.view.check9 : s.view.check8;
         checks = {};
-        for (int bit : bits)
+        for (int bit : {2, 5, 7})
             checks.at(bit) = true;
-    };
-    setFlags();
-    s.write();
-    QCOMPARE(s.view.messages, QStringList{"Error parameters!!!"});
-    QVERIFY(s.view.details.first().startsWith("SMS/ring flags: " + mention));
-    QCOMPARE(s.state().writeStep, qint16(0));
-
-    checks.at(bits.first()) = false;
-    s.write();
-    for (int i = 0; i < 4; ++i)
-        s.tick(SessionTimer::WritePace);
-    setFlags();
-    s.tick(SessionTimer::WritePace);
-    QCOMPARE(s.view.sent.size(), 4);
-    QCOMPARE(s.view.status, QString(" Write ERROR !"));
-    QVERIFY(s.view.details.last().startsWith("SMS/ring flags: " + mention));
+        expected = first ? QByteArray("\xA4\x02") : QByteArray("\xC0\xA4");
+    }
+    s.writeFrames();
+    QVERIFY(s.view.messages.isEmpty());
+    QCOMPARE(s.payloadSent(block), expected);
+    s.receive("!");
+    s.tick(SessionTimer::ReadRequest);
+    for (int index = 1; index <= kBlockCount; ++index) {
+        const QByteArray answer = reply(s.payloadSent(index));
+        const int size = piece ? piece : int(answer.size());
+        for (qsizetype at = 0; at < answer.size(); at += size)
+            s.receive(answer.mid(at, size));
+    }
+    QVERIFY(!s.view.statusHistory.contains(" RESET "));
+    QCOMPARE(s.view.status, QString(" Write verified "));
+    QVERIFY(s.button(Button::Read));
+    QVERIFY(!s.button(Button::Program));
+    if (block == 4) QCOMPARE(s.view.texts.at(Field::Test), QString("164"));
+    if (block == 10) QCOMPARE(s.view.texts.at(Field::RSsense), QString("164"));
 }
 
 QTEST_GUILESS_MAIN(LinkFaultsTest)

@@ -108,8 +108,13 @@ private slots:
     void leadingMarkIsRemovedOncePerChunk();
     void acknowledgementRule_data();
     void acknowledgementRule();
+    void loneAcknowledgementOutsideAWriteOnlyEmptiesTheBuffer_data();
+    void loneAcknowledgementOutsideAWriteOnlyEmptiesTheBuffer();
     void lastAcknowledgementEndsTheWriteAndReadsBack();
-    void resetNoticeInsideAReplyStillDecodesIt();
+    void valueByteEqualToTheResetNoticeIsAValue_data();
+    void valueByteEqualToTheResetNoticeIsAValue();
+    void realResetNoticeDuringARead_data();
+    void realResetNoticeDuringARead();
     void confirmationByteInsideTheWindowDropsTheChunk();
     void replyShapes_data();
     void replyShapes();
@@ -244,6 +249,7 @@ void SessionReceiveTest::acknowledgementRule_data() {
     QTest::newRow("a password with a bang") << 18 << 0 << QByteArray("R\x08Secret!1#\r") << "Secret!1";
     // While a write runs, a "!" anywhere but position 2 is an acknowledgement.
     QTest::newRow("at position 1 during a write") << 4 << 5 << QByteArray("!") << "";
+
     QTest::newRow("inside a counted text during a write") << 16 << 5
                                                           << QByteArray("R\x03"
                                                                         "a!b#\r")
@@ -266,6 +272,33 @@ void SessionReceiveTest::acknowledgementRule() {
     QCOMPARE(link.view.sent.size(), decoded.isEmpty() ? 0 : 1);
     if (decoded.isEmpty()) QVERIFY(!link.timer(SessionTimer::ReadRequest));
     if (!decoded.isEmpty()) QCOMPARE(link.view.texts.at(*block(step).field), decoded);
+}
+
+void SessionReceiveTest::loneAcknowledgementOutsideAWriteOnlyEmptiesTheBuffer_data() {
+    QTest::addColumn<int>("step"); // 0: no read running
+    QTest::newRow("no read running") << 0;
+    QTest::newRow("a reply awaited") << 4;
+    QTest::newRow("a counted reply awaited") << 17;
+}
+
+// No reply begins with "!": one at position 1 while no write runs (a late acknowledgement)
+// empties the buffer and nothing else, so the reply that follows is taken whole.
+void SessionReceiveTest::loneAcknowledgementOutsideAWriteOnlyEmptiesTheBuffer() {
+    QFETCH(int, step);
+    Link link;
+    link.enterProgramMode();
+    if (step) link.startReadAt(step);
+    link.receive("!");
+    QVERIFY(link.session.rxBuffer().isEmpty());
+    QCOMPARE(link.state().readStep, qint16(step));
+    QVERIFY(link.view.sent.isEmpty());
+    QVERIFY(link.view.statusHistory.isEmpty());
+    QVERIFY(link.view.messages.isEmpty());
+    if (!step) return;
+    const QByteArray answer = step == 4 ? bytes({'R', 30, '#', '\r'}) : QByteArray("R\x04user#\r");
+    link.receive(answer);
+    QCOMPARE(link.view.texts.at(*block(step).field), step == 4 ? QString("30") : QString("user"));
+    QCOMPARE(link.view.sent, QList<QByteArray>{bytes({0xD2, 0x30 + step + 1})});
 }
 
 void SessionReceiveTest::lastAcknowledgementEndsTheWriteAndReadsBack() {
@@ -292,17 +325,94 @@ void SessionReceiveTest::lastAcknowledgementEndsTheWriteAndReadsBack() {
     QCOMPARE(link.view.operatorCleared, 1);
 }
 
-void SessionReceiveTest::resetNoticeInsideAReplyStillDecodesIt() {
+void SessionReceiveTest::valueByteEqualToTheResetNoticeIsAValue_data() {
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<Field>("field"); // the box that shows it; Field::Sys: the flags
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("output period 164") << 6 << bytes({'R', 0xA4, '#', '\r'}) << Field::Rele << "164";
+    QTest::newRow("alarm sense 164") << 9 << bytes({'R', 0xA4, '#', '\r'}) << Field::ALsense << "164";
+    QTest::newRow("after a leading &") << 4 << bytes({'&', 'R', 0xA4, '#', '\r'}) << Field::Test << "164";
+    QTest::newRow("first mask A4") << 5 << bytes({'R', 0xA4, 0x02, '#', '\r'}) << Field::Sys << "A4 02";
+    QTest::newRow("second mask A4") << 5 << bytes({'R', 0xC0, 0xA4, '#', '\r'}) << Field::Sys << "C0 A4";
+    QTest::newRow("both masks A4") << 5 << bytes({'R', 0xA4, 0xA4, '#', '\r'}) << Field::Sys << "A4 A4";
+    QTest::newRow("a character of a text") << 16 << bytes({'R', 3, 'a', 0xA4, 'b', '#', '\r'}) << Field::APN
+                                           << QString::fromLatin1("a\xA4"
+                                                                  "b");
+    QTest::newRow("a count of 164") << 17 << bytes({'R', 0xA4}) + QByteArray(164, 'u') + "#\r" << Field::APNun
+                                    << QString(164, 'u');
+    QTest::newRow("a text of 164 characters ending in A4")
+        << 17 << bytes({'R', 0xA4}) + QByteArray(163, 0xA4) + "u#\r" << Field::APNun
+        << QString(163, QChar(0xA4)) + "u";
+}
+
+// A module may hold 164 (a number in range, a flags byte, a character): its reply then
+// carries the byte of the reset notice where a value stands. That byte is a value,
+// whether the reply comes whole or byte by byte: decoded, the read goes on, and nothing
+// is locked.
+void SessionReceiveTest::valueByteEqualToTheResetNoticeIsAValue() {
+    QFETCH(int, step);
+    QFETCH(QByteArray, reply);
+    QFETCH(Field, field);
+    QFETCH(QString, shown);
+    for (int piece : {0, 1, 2, 3}) {
+        Link link;
+        link.enterProgramMode();
+        link.startReadAt(step);
+        link.feedInPieces(reply, piece ? piece : int(reply.size()));
+        const QString where = QStringLiteral("in pieces of %1").arg(piece);
+        QVERIFY2(!link.view.statusHistory.contains(" RESET "), qPrintable(where));
+        if (field == Field::Sys) {
+            QString flags;
+            for (const auto& checks : {link.view.check9, link.view.check8}) {
+                int byte = 0;
+                for (int bit = 0; bit < 8; ++bit)
+                    byte |= checks.at(bit) ? 1 << bit : 0;
+                flags += QStringLiteral("%1 ").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+            }
+            QCOMPARE(flags.trimmed(), shown);
+        } else {
+            QCOMPARE(link.view.texts.at(field), shown);
+        }
+        QCOMPARE(link.view.sent, QList<QByteArray>{bytes({0xD2, 0x30 + step + 1})});
+        QVERIFY(link.view.fieldEnabled.at(Field::Rele));
+        QVERIFY(link.view.buttonEnabled.at(Button::Read));
+        QVERIFY(!link.view.buttonEnabled.at(Button::Program));
+        QCOMPARE(link.view.timerRestarts[SessionTimer::ResetWindow], 1); // only enterProgramMode's notice
+    }
+}
+
+void SessionReceiveTest::realResetNoticeDuringARead_data() {
+    QTest::addColumn<int>("step"); // 0: no read running
+    QTest::addColumn<QList<QByteArray>>("chunks");
+    QTest::newRow("alone, while a reply is awaited") << 6 << QList<QByteArray>{bytes({0xA4})};
+    QTest::newRow("alone, after a reply began")
+        << 6 << QList<QByteArray>{bytes({'R', 7, '#', '\r'}), bytes({0xA4})};
+    QTest::newRow("in front of a reply") << 6 << QList<QByteArray>{bytes({0xA4, 'R', 7, '#', '\r'})};
+    QTest::newRow("behind a whole reply") << 6 << QList<QByteArray>{bytes({'R', 7, '#', '\r', 0xA4})};
+    QTest::newRow("where the terminator belongs") << 6 << QList<QByteArray>{bytes({'R', 7}), bytes({0xA4})};
+    QTest::newRow("past the masks") << 5 << QList<QByteArray>{bytes({'R', 1, 2, 0xA4})};
+    QTest::newRow("past a counted text") << 17 << QList<QByteArray>{bytes({'R', 2, 'a', 'b', 0xA4})};
+    QTest::newRow("with no read running") << 0 << QList<QByteArray>{bytes({'R', 0xA4, '#', '\r'})};
+}
+
+// A byte 0xA4 anywhere but at a value position of the awaited reply is the module's
+// reset notice, with all it does.
+void SessionReceiveTest::realResetNoticeDuringARead() {
+    QFETCH(int, step);
+    QFETCH(QList<QByteArray>, chunks);
     Link link;
     link.enterProgramMode();
-    link.startReadAt(6);
-    link.receive(bytes({'R', 0xA4, '#', '\r'}));
-    QCOMPARE(link.view.statusHistory.first(), QString(" RESET "));
-    QCOMPARE(link.view.texts.at(Field::Rele), QString("164"));
-    QCOMPARE(link.view.sent, QList<QByteArray>{bytes({0xD2, 0x37})});
+    if (step) link.startReadAt(step);
+    for (const QByteArray& chunk : chunks)
+        link.receive(chunk);
+    QVERIFY(link.view.statusHistory.contains(" RESET "));
+    QVERIFY(link.state().resetSeen);
+    QCOMPARE(link.view.timerRestarts[SessionTimer::ResetWindow], 2);
     QVERIFY(link.view.buttonEnabled.at(Button::Program));
-    QVERIFY(!link.view.fieldEnabled.at(Field::Rele)); // the read goes on with the controls locked
-    QVERIFY(link.view.timerEnabled.at(SessionTimer::ResetWindow));
+    QVERIFY(!link.view.buttonEnabled.at(Button::Read));
+    for (Field field : test::kLockedOutsideProgramMode)
+        QVERIFY(!link.view.fieldEnabled.at(field));
 }
 
 void SessionReceiveTest::confirmationByteInsideTheWindowDropsTheChunk() {

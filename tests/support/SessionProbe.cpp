@@ -102,6 +102,7 @@ void SessionProbe::drive(const std::function<void(ModuleSession&)>& input) {
     input(session);
     const SessionOutput output = session.takeOutput();
     view.apply(output);
+    if (onOutput) onOutput(output);
     for (const SessionEvent& event : output.events) {
         const auto* box = std::get_if<event::Message>(&event);
         if (!box || !box->refusal) continue;

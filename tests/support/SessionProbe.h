@@ -80,6 +80,10 @@ struct SessionProbe {
     // Closes the refusal boxes held open.
     void closeRefusals();
 
+    // Called with every output as it is folded in, before the refusal boxes close: a
+    // test that keeps the time sees each timer request and frame in order.
+    std::function<void(const SessionOutput&)> onOutput;
+
     bool holdRefusalsOpen = false;
     int refusalsOpen = 0;
 
