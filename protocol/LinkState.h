@@ -25,11 +25,12 @@ struct LinkState {
     // requests asked again after the first answer was taken, or of a read that was
     // replaced or stopped. A reply carries no block number, so each of them would pass
     // for the next block's reply: no request goes out until every one has come (and is
-    // dropped), each waited for at most kSettleWaits reply time-outs.
+    // dropped), each waited for at most kSettleWaits reply time-outs. One that has not
+    // come by then answers a request the module never took (lost on the line), and
+    // the read goes on.
     int strayAnswers = 0;
-    int strayBlock = 0;         // the block they answer
-    bool strayMustCome = false; // they are the running read's: one that never comes fails it
-    int settleWaits = 0;        // reply time-outs waited for the next of them
+    int strayBlock = 0;  // the block they answer
+    int settleWaits = 0; // reply time-outs waited for the next of them
     bool settling() const { return strayAnswers > 0; }
     // What the receive path holds of earlier replies goes before it takes the next
     // bytes: a read or write starts afresh, or the line was lost. A leftover byte would
@@ -46,7 +47,6 @@ struct LinkState {
         if (repliesDue > 0) {
             strayAnswers += repliesDue;
             strayBlock = readStep;
-            strayMustCome = false;
         }
         unanswered = 0;
         spoilt = 0;
@@ -56,7 +56,6 @@ struct LinkState {
     void forgetStrayAnswers() {
         strayAnswers = 0;
         strayBlock = 0;
-        strayMustCome = false;
         settleWaits = 0;
     }
 };

@@ -199,7 +199,6 @@ void ModuleSession::startRead(ReadKind kind) {
         progress(0);
     state_.readDelay = false;
     state_.forgetReadRequest();
-    state_.strayMustCome = false; // answers of the replaced read fail nothing of this one
     state_.verifying = kind == ReadKind::ReadBack;
     state_.comparing = kind == ReadKind::Compare;
     read_ = {};

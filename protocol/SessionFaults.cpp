@@ -26,7 +26,6 @@ QString differenceList(const QList<WriteDifference>& differences) {
 void ModuleSession::stopRead() {
     timer(SessionTimer::ReadRequest, false);
     state_.forgetReadRequest();
-    state_.strayMustCome = false;
     state_.readStep = 0;
     state_.readDelay = false;
     state_.verifying = false;
@@ -72,19 +71,6 @@ void ModuleSession::replyTimedOut() {
     if (state_.settling()) {
         if (++state_.settleWaits < kSettleWaits) {
             timer(SessionTimer::ReplyTimeout, TimerAction::Restart);
-            return;
-        }
-        if (state_.strayMustCome) {
-            // The module answered this block late and one of its answers to the block's
-            // repeated requests has not come: it may still come, and would be taken for
-            // the next block's reply.
-            const int block = state_.strayBlock;
-            failRead(QStringLiteral("The module answered block %1 late, and not every answer to its repeated "
-                                    "requests came.\n\nA reply carries no block number, so the read stops "
-                                    "rather than risk taking a late answer for the next block's. Check the "
-                                    "cable and the module, then try again.")
-                         .arg(block),
-                     block);
             return;
         }
         endSettling();

@@ -235,7 +235,6 @@ void ModuleSession::runReadStep(int index) {
         state_.strayAnswers += state_.repliesDue;
         state_.repliesDue = 0;
         state_.strayBlock = index;
-        state_.strayMustCome = true;
         startSettling();
         return;
     }

@@ -23,7 +23,10 @@ private slots:
     void malformedRepliesAreAskedAgain();
     void droppedReplyIsAskedAgain();
     void silentModuleEndsTheReadWithABox();
-    void resetNoticeInsideAReply();
+    void valuesEqualToTheResetNotice_data();
+    void valuesEqualToTheResetNotice();
+    void lateBlocks_data();
+    void lateBlocks();
     void everyResetNoticeOpensAFullWindow();
     void programClickedAfterTheResetWindow();
     void hangUpDuringARead();
@@ -98,18 +101,70 @@ void ReadEndToEndTest::silentModuleEndsTheReadWithABox() {
     QCOMPARE(bench.module->received().count(request), 3);
 }
 
-void ReadEndToEndTest::resetNoticeInsideAReply() {
-    // An open-sense time of 164 travels as the byte 0xA4, the reset notice.
-    ModuleBench bench({"--set", "7=a4"});
+void ReadEndToEndTest::valuesEqualToTheResetNotice_data() {
+    QTest::addColumn<QStringList>("line");
+    QTest::newRow("whole replies") << QStringList{};
+    QTest::newRow("one byte at a time") << QStringList{"--chunks", "1-1"};
+}
+
+// An open-sense time of 164 travels as the byte 0xA4, as does a flags byte of SMS-BAT,
+// GSM-2 for SMS and SMS-START: in the replies they are values, not reset notices.
+void ReadEndToEndTest::valuesEqualToTheResetNotice() {
+    QFETCH(QStringList, line);
+    ModuleBench bench(QStringList{"--set", "7=a4", "--set", "5=a4a4", "--set", "17=41a442"} + line);
     bench.openAndEnterProgramMode();
     QTRY_VERIFY_WITH_TIMEOUT(!bench.window.linkState().resetSeen, 3000);
     bench.read();
     QCOMPARE(bench.text(Field::OPsense), QString("164"));
+    QCOMPARE(bench.text(Field::APNun), QString::fromLatin1("A\xA4"
+                                                           "B"));
+    for (const char* checks : {"Check9_%1", "Check8_%1"})
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(bench.control<QCheckBox>(qPrintable(QString(checks).arg(i)))->isChecked(),
+                     i == 2 || i == 5 || i == 7);
     QCOMPARE(bench.text(Field::Obj), QString("0001"));
     QCOMPARE(bench.module->frames("read"), 21);
-    // The read went on with the controls locked, as after any reset notice.
-    QVERIFY(!bench.field(Field::OPsense)->isEnabled());
-    QVERIFY(bench.control<QPushButton>("Command5")->isEnabled());
+    QVERIFY(bench.field(Field::OPsense)->isEnabled());
+    QVERIFY(!bench.control<QPushButton>("Command5")->isEnabled());
+    QCOMPARE(bench.status(), QString(" Program mode "));
+}
+
+void ReadEndToEndTest::lateBlocks_data() {
+    QTest::addColumn<QString>("blocks");
+    QTest::addColumn<int>("delay");
+    QTest::addColumn<int>("failsAt"); // 0: read whole
+    QTest::newRow("13 at 1.7 s: asked twice") << "13" << 1700 << 0;
+    QTest::newRow("1, 13 and 16 at 3.3 s: asked three times") << "1,13,16" << 3300 << 0;
+    QTest::newRow("1 at 4.5 s: beyond three requests") << "1" << 4500 << 1;
+}
+
+// A module slow to fetch some blocks answers every request for them, late. The read
+// ends with every value where it belongs, or fails naming the block; never is an
+// answer taken for the next block's.
+void ReadEndToEndTest::lateBlocks() {
+    QFETCH(QString, blocks);
+    QFETCH(int, delay);
+    QFETCH(int, failsAt);
+    ModuleBench bench(ModuleBench::distinctValues() +
+                      QStringList{"--delay-block", blocks, "--delay", QString::number(delay)});
+    bench.openAndEnterProgramMode();
+    ModalBoxes boxes;
+    click(bench.control<QPushButton>("Command3"));
+    QTRY_VERIFY_WITH_TIMEOUT(bench.window.linkState().readStep == 0, 40000);
+    if (failsAt) {
+        QTRY_COMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.first().contains(QStringLiteral("block %1").arg(failsAt)),
+                 qPrintable(boxes.texts.first()));
+        QCOMPARE(bench.status(), QString(" Read ERROR !"));
+        for (Field f : {Field::GSMnum, Field::GSMnum_text, Field::Obj, Field::Test})
+            QCOMPARE(bench.text(f), QString());
+        return;
+    }
+    bench.expectDistinctValues();
+    QVERIFY(boxes.texts.isEmpty());
+    const int asked = delay > 3000 ? 3 : 2;
+    for (const QString& k : blocks.split(','))
+        QCOMPARE(bench.module->received().count(QByteArray(1, char(0xD2)) + char(0x30 + k.toInt())), asked);
 }
 
 // A second notice late in the first window opens a full window of its own: "Program"

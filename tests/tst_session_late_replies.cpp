@@ -205,7 +205,7 @@ class SessionLateRepliesTest : public QObject {
 private slots:
     void noValueIsTakenForAnotherBlocks_data();
     void noValueIsTakenForAnotherBlocks();
-    void answerThatNeverComesFailsTheReadNamingTheBlock();
+    void answerThatNeverComesIsWaitedForAWhile();
     void readStartedWhileAnswersAreDueWaitsForThemAll();
 };
 
@@ -272,10 +272,10 @@ void SessionLateRepliesTest::noValueIsTakenForAnotherBlocks() {
     if (delay > givenMs) QVERIFY(!failures.isEmpty());
 }
 
-// Block 4 was asked three times; its first answer came late, the second never does.
-// Waiting for it is bounded, and the read stops naming the block rather than risk
-// taking the third answer for block 5's.
-void SessionLateRepliesTest::answerThatNeverComesFailsTheReadNamingTheBlock() {
+// Block 4 was asked three times and answered late; the answer to one request never
+// comes (the module never took it). Waiting for it is bounded: then the read goes on,
+// and block 5 is taken from its own reply.
+void SessionLateRepliesTest::answerThatNeverComesIsWaitedForAWhile() {
     TimedLink link;
     link.read();
     link.tick(SessionTimer::ReadRequest);
@@ -287,20 +287,19 @@ void SessionLateRepliesTest::answerThatNeverComesFailsTheReadNamingTheBlock() {
     link.view.sent.clear();
     link.receive(replyOf(4)); // the first request's answer
     QCOMPARE(link.view.texts.at(Field::Test), QString("240"));
-    QVERIFY(link.view.sent.isEmpty()); // block 5 waits
-    link.receive(replyOf(4));          // the second's
+    QVERIFY(link.view.sent.isEmpty()); // block 5 waits for two more
+    link.tick(SessionTimer::ReplyTimeout);
+    link.receive(replyOf(4)); // the second's
     QVERIFY(link.view.sent.isEmpty());
-    for (int wait = 0; wait < kSettleWaits; ++wait)
+    for (int wait = 1; wait < kSettleWaits; ++wait) {
         link.tick(SessionTimer::ReplyTimeout);
-    QVERIFY(link.view.sent.isEmpty());
-    QCOMPARE(link.view.status, QString(" Read ERROR !"));
-    const auto failures = link.seen<event::ReadFailed>();
-    QCOMPARE(failures.size(), 1);
-    QCOMPARE(failures.first().block, 4);
-    QVERIFY(link.view.messages.first().startsWith("The module answered block 4 late"));
-    // The third answer, when it comes after all, is no reply to anything.
-    link.receive(replyOf(4));
-    QCOMPARE(link.view.texts.at(Field::Rele), QString());
+        QVERIFY(link.view.sent.isEmpty());
+    }
+    link.tick(SessionTimer::ReplyTimeout); // the third's wait has passed
+    QCOMPARE(link.view.sent, QList<QByteArray>{bytes({0xD2, 0x35})});
+    link.receive(replyOf(5));
+    QVERIFY(showsModuleValue(link.view, 5));
+    QVERIFY(link.view.messages.isEmpty());
 }
 
 // A read that failed on block 2 after three requests leaves three answers due. "Read

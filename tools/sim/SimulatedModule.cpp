@@ -82,7 +82,7 @@ SimulatedModule::Output SimulatedModule::receive(const QByteArray& bytes, qint64
             if (countFrame(out)) break;
             if (faults_.dropOnce.erase(block)) continue;
             if (faults_.silentFromBlock > 0 && block >= faults_.silentFromBlock) continue;
-            queueReply(replyFor(block), out);
+            queueReply(block, replyFor(block), out);
         } else if (first == kWriteFrame) {
             if (pending_.size() < 3) break;
             const int block = static_cast<unsigned char>(pending_.at(1)) - 0x30;
@@ -139,7 +139,8 @@ QByteArray SimulatedModule::replyFor(int block) {
     return (faults_.ampersand ? QByteArray("&") : QByteArray()) + body + "#\r";
 }
 
-void SimulatedModule::queueReply(const QByteArray& reply, Output& out) {
+void SimulatedModule::queueReply(int block, const QByteArray& reply, Output& out) {
+    QList<QByteArray>& pieces = faults_.lateBlocks.count(block) ? out.latePieces : out.pieces;
     std::uniform_int_distribution<int> percent(0, 99);
     if (faults_.garbagePercent > 0 && percent(random_) < faults_.garbagePercent) {
         // Noise that never looks like an acknowledgement or a terminator.
@@ -148,16 +149,16 @@ void SimulatedModule::queueReply(const QByteArray& reply, Output& out) {
         std::uniform_int_distribution<int> length(1, 8);
         for (int i = length(random_); i > 0; --i)
             noise.append(char(letter(random_)));
-        out.pieces.append(noise);
+        pieces.append(noise);
     }
     if (faults_.chunkMax <= 0) {
-        out.pieces.append(reply);
+        pieces.append(reply);
         return;
     }
     std::uniform_int_distribution<int> size(qMax(1, faults_.chunkMin), qMax(1, faults_.chunkMax));
     for (qsizetype at = 0; at < reply.size();) {
         const int piece = size(random_);
-        out.pieces.append(reply.mid(at, piece));
+        pieces.append(reply.mid(at, piece));
         at += piece;
     }
 }

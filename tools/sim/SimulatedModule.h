@@ -24,6 +24,7 @@ struct Faults {
     int lostWritePercent = 0;      // share of write frames lost on the line: not stored, no "!"
     std::set<int> lostWriteFrames; // these write frames (1 = the first since start) are lost so
     int hangUpAfterFrames = -1;    // hang up after this many read requests and write frames
+    std::set<int> lateBlocks;      // blocks whose replies leave after the line's delay; empty: all
     quint32 seed = 1;
 };
 
@@ -50,9 +51,10 @@ public:
     bool inProgramMode() const { return programMode_; }
 
     struct Output {
-        QList<QByteArray> pieces; // to send, in order, each as its own chunk
-        bool hangUp = false;      // close the line after sending them
-        bool stored = false;      // the EEPROM changed
+        QList<QByteArray> pieces;     // to send, in order, each as its own chunk
+        QList<QByteArray> latePieces; // replies of late blocks: to send after the delay
+        bool hangUp = false;          // close the line after sending them
+        bool stored = false;          // the EEPROM changed
     };
     Output receive(const QByteArray& bytes, qint64 nowMs);
 
@@ -64,7 +66,7 @@ public:
 
 private:
     QByteArray replyFor(int block);
-    void queueReply(const QByteArray& reply, Output& out);
+    void queueReply(int block, const QByteArray& reply, Output& out);
     bool countFrame(Output& out);
 
     Faults faults_;

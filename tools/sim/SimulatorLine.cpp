@@ -1,5 +1,6 @@
 #include "SimulatorLine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -78,10 +79,12 @@ void SimulatorLine::readPty() {
     if (!bytes.isEmpty()) emit received(bytes);
 }
 
-void SimulatorLine::send(const QList<QByteArray>& pieces, bool afterDelay) {
-    const qint64 due = clock_.elapsed() + (afterDelay ? delayMs_ : 0);
+void SimulatorLine::send(const QList<QByteArray>& pieces, int delayMs) {
+    const qint64 due = clock_.elapsed() + delayMs;
+    // Behind everything due no later, so that a late reply holds back nothing due before it.
+    auto at = std::find_if(queue_.begin(), queue_.end(), [due](const Piece& p) { return p.dueMs > due; });
     for (const QByteArray& piece : pieces)
-        if (!piece.isEmpty()) queue_.append({due, piece});
+        if (!piece.isEmpty()) at = std::next(queue_.insert(at, {due, piece}));
     if (!pump_.isActive()) {
         lastPumpUs_ = clock_.nsecsElapsed() / 1000;
         paceCredit_ = 1;

@@ -26,9 +26,9 @@ public:
     QString error() const { return error_; }
 
     void setPaced(bool paced) { paced_ = paced; }
-    void setDelayMs(int delayMs) { delayMs_ = delayMs; }
 
-    void send(const QList<QByteArray>& pieces, bool afterDelay);
+    // Sends the pieces after the delay (0: at once); pieces leave in the order they fall due.
+    void send(const QList<QByteArray>& pieces, int delayMs);
     // Hangs up once what is queued has left.
     void hangUpWhenSent();
     void hangUp();
@@ -57,7 +57,6 @@ private:
     QTimer pump_;
     QElapsedTimer clock_;
     bool paced_ = false;
-    int delayMs_ = 0;
     double paceCredit_ = 0;
     qint64 lastPumpUs_ = 0;
     bool hangUpPending_ = false;

@@ -86,6 +86,9 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption quietStart("quiet-start", "Send no reset notice at start.");
     const QCommandLineOption paced("paced", "Send at the pace of 19200 baud 8N1.");
     const QCommandLineOption delay("delay", "Answer each frame after this delay.", "ms", "0");
+    const QCommandLineOption delayBlock(
+        "delay-block", "Answer only the read requests for these blocks after the delay; the rest at once.",
+        "k[,k...]");
     const QCommandLineOption chunks("chunks", "Split replies into pieces of random size.", "min-max");
     const QCommandLineOption ampersand("ampersand", "Begin every reply with \"&\".");
     const QCommandLineOption fill("fill-phone", "Pad odd-length phone numbers with \"F\".");
@@ -104,10 +107,10 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption hangUp("hang-up-after", "Hang up after this many read and write frames.",
                                     "frames");
     const QCommandLineOption seed("seed", "Seed of the random chunk sizes and noise.", "number", "1");
-    options.addOptions({device,     link,       image,           set,    resetEvery,
-                        quietStart, paced,      delay,           chunks, ampersand,
-                        fill,       malformed,  malformedRate,   drop,   silentFrom,
-                        garbage,    loseWrites, loseWriteFrames, hangUp, seed});
+    options.addOptions({device,          link,          image,      set,        resetEvery, quietStart,
+                        paced,           delay,         delayBlock, chunks,     ampersand,  fill,
+                        malformed,       malformedRate, drop,       silentFrom, garbage,    loseWrites,
+                        loseWriteFrames, hangUp,        seed});
     options.process(app);
 
     Faults faults;
@@ -127,6 +130,12 @@ int main(int argc, char* argv[]) {
     faults.lostWriteFrames = blockList(options.values(loseWriteFrames));
     faults.hangUpAfterFrames = options.isSet(hangUp) ? options.value(hangUp).toInt() : -1;
     faults.seed = options.value(seed).toUInt();
+    faults.lateBlocks = blockList(options.values(delayBlock));
+    for (int block : faults.lateBlocks)
+        if (block < 1 || block > SimulatedModule::kBlocks) {
+            std::fprintf(stderr, "--delay-block: no block %d\n", block);
+            return 2;
+        }
 
     int resetEveryMs = 0;
     if (options.isSet(resetEvery)) {
@@ -156,7 +165,7 @@ int main(int argc, char* argv[]) {
 
     SimulatorLine line;
     line.setPaced(options.isSet(paced));
-    line.setDelayMs(options.value(delay).toInt());
+    const int delayMs = options.value(delay).toInt();
     const bool opened = options.isSet(device) ? line.openDevice(options.value(device)) : line.openPty();
     if (!opened) {
         std::fprintf(stderr, "%s\n", qPrintable(line.error()));
@@ -183,11 +192,13 @@ int main(int argc, char* argv[]) {
         if (!linkPath.isEmpty() && QFileInfo(linkPath).isSymLink()) QFile::remove(linkPath);
         app.quit();
     };
-    const auto resetNotice = [&] { line.send({module.resetNotice(clock.elapsed())}, false); };
+    const auto resetNotice = [&] { line.send({module.resetNotice(clock.elapsed())}, 0); };
 
     QObject::connect(&line, &SimulatorLine::received, &app, [&](const QByteArray& bytes) {
         const SimulatedModule::Output out = module.receive(bytes, clock.elapsed());
-        line.send(out.pieces, true);
+        // With chosen late blocks only their replies wait; otherwise every answer does.
+        line.send(out.pieces, faults.lateBlocks.empty() ? delayMs : 0);
+        line.send(out.latePieces, delayMs);
         if (out.stored && !imagePath.isEmpty()) module.saveImage(imagePath);
         if (out.hangUp) line.hangUpWhenSent();
     });
