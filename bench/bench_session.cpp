@@ -1,6 +1,6 @@
-// The module session alone, with no window and no port: how fast it takes noise, in
-// chunks of 1 KiB to 16 MiB (and whether the cost per byte stays flat), and what one
-// reply of a full read costs it, outputs included.
+// The module session alone, with no window and no port: how fast it takes noise that
+// carries no marks, in chunks of 1 KiB to 16 MiB (and whether the cost per byte stays
+// flat), and what one reply of a full read costs it, outputs included.
 #include "BenchClock.h"
 #include "model/ParameterCatalogue.h"
 #include "model/ParameterValues.h"
@@ -23,16 +23,21 @@ ModuleSession inProgramMode() {
     return session;
 }
 
-void noise(const char* name, bool everyByte) {
+// Letters carry none of the module's marks, so every byte goes through every stage:
+// the scans for the reset notice, the acknowledgement and the terminator. (Random bytes
+// measured nothing: a chunk holding a reset notice and a confirmation is dropped whole,
+// and one holding a terminator is dropped after it, so their time is that of a dropped
+// chunk, not of the bytes.)
+void noise(const char* name) {
     std::mt19937 random(42);
-    std::uniform_int_distribution<int> any(0, 255), letter('a', 'z');
+    std::uniform_int_distribution<int> letter('a', 'z');
     constexpr qsizetype kTotal = qsizetype(64) << 20; // bytes fed at every size
     double smallestPerByte = 0;
     double worstRatio = 0, slowest = 1e9;
     for (qsizetype size = 1024; size <= (qsizetype(16) << 20); size *= 4) {
         QByteArray chunk(size, '\0');
         for (char& c : chunk)
-            c = char(everyByte ? any(random) : letter(random));
+            c = char(letter(random));
         ModuleSession session = inProgramMode();
         const qsizetype rounds = qMax<qsizetype>(1, kTotal / size);
         const double start = nowMs();
@@ -95,8 +100,7 @@ void perReply() {
 } // namespace
 
 int main() {
-    noise("letters (no marks)", false);
-    noise("random bytes", true);
+    noise("letters (no marks)");
     perReply();
     return 0;
 }

@@ -122,23 +122,27 @@ std::map<int, QByteArray> editEverything(ModuleBench& bench, QRandomGenerator& r
     put(Field::RF, QString::number(rf));
     put(Field::Obj, QString::number(obj));
     expected[3] = QStringLiteral("%1%2%3").arg(sys).arg(rf).arg(obj, 4, 10, QChar('0')).toLatin1();
-    // A stored byte of 0xA4 is also the module's reset notice: the protocol has no escape
-    // for it, so the tool refuses to write it. The soak leaves it out, and 0xC2 (the
-    // program-mode confirmation) too.
-    const auto notControl = [](int value) { return value != 0xA4 && value != 0xC2; };
+    // A value of 164 travels as the byte of the module's reset notice (0xA4) and 194 as
+    // that of its program-mode confirmation (0xC2); in a reply both are values. They
+    // come often here, so that every run has some.
+    const auto signalOften = [&](int value, int min, int max) {
+        const int pick = random.bounded(8);
+        if (pick == 0 && min <= 0xA4 && 0xA4 <= max) return 0xA4;
+        if (pick == 1 && min <= 0xC2 && 0xC2 <= max) return 0xC2;
+        return value;
+    };
     const auto byteField = [&](Field field, int block, int value) {
-        if (!notControl(value)) value = value - 1;
         put(field, QString::number(value));
         expected[block] = QByteArray(1, char(value));
     };
-    byteField(Field::Test, 4, random.bounded(241));
-    byteField(Field::Rele, 6, random.bounded(10) == 0 ? 250 : random.bounded(241));
-    byteField(Field::OPsense, 7, random.bounded(2, 251));
-    byteField(Field::CLsense, 8, random.bounded(2, 251));
-    byteField(Field::ALsense, 9, random.bounded(2, 251));
-    byteField(Field::RSsense, 10, random.bounded(2, 251));
-    byteField(Field::ACTRsense, 11, random.bounded(5, 251));
-    byteField(Field::ACsense, 12, random.bounded(5, 251));
+    byteField(Field::Test, 4, signalOften(random.bounded(241), 0, 240));
+    byteField(Field::Rele, 6, random.bounded(10) == 0 ? 250 : signalOften(random.bounded(241), 0, 240));
+    byteField(Field::OPsense, 7, signalOften(random.bounded(2, 251), 2, 250));
+    byteField(Field::CLsense, 8, signalOften(random.bounded(2, 251), 2, 250));
+    byteField(Field::ALsense, 9, signalOften(random.bounded(2, 251), 2, 250));
+    byteField(Field::RSsense, 10, signalOften(random.bounded(2, 251), 2, 250));
+    byteField(Field::ACTRsense, 11, signalOften(random.bounded(5, 251), 5, 250));
+    byteField(Field::ACsense, 12, signalOften(random.bounded(5, 251), 5, 250));
     byteField(Field::SRV, 15, random.bounded(1, 5));
     byteField(Field::RingTime, 19, random.bounded(2, 10));
     const Field texts[] = {Field::APN, Field::APNun, Field::APNps};
@@ -147,9 +151,9 @@ std::map<int, QByteArray> editEverything(ModuleBench& bench, QRandomGenerator& r
         put(texts[i], text);
         expected[16 + i] = text.toLatin1();
     }
-    int nine = random.bounded(256), eight = random.bounded(256);
-    if (!notControl(nine)) nine ^= 1;
-    if (!notControl(eight)) eight ^= 1;
+    // SMS-BAT, GSM-2 for SMS and SMS-START (or the second byte's like) make 0xA4.
+    const int nine = signalOften(random.bounded(256), 0, 255),
+              eight = signalOften(random.bounded(256), 0, 255);
     for (int bit = 0; bit < 8; ++bit) {
         bench.control<QCheckBox>(qPrintable(QStringLiteral("Check9_%1").arg(bit)))
             ->setChecked(nine & (1 << bit));
@@ -305,7 +309,8 @@ int main(int argc, char* argv[]) {
     const int writeEvery = writes > 0 ? qMax(1, reads / writes) : reads + 1;
     for (int i = 1; i <= reads; ++i) {
         if (!bench.control<QPushButton>("Command3")->isEnabled()) {
-            std::fprintf(stderr, "read %d: the window is locked\n", i);
+            std::fprintf(stderr, "read %d: the window is locked (%s; %s)\n", i, qPrintable(bench.status()),
+                         qPrintable(said(boxes, 0)));
             break;
         }
         click(bench.control<QPushButton>("Command3"));

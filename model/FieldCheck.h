@@ -30,13 +30,12 @@ bool isPhoneNumber(const QString& text);
 
 // The first character of a text that cannot go to the module as typed: one with no
 // single byte, a control character, or a byte the module itself uses as its reset
-// notice (0xA4) or program-mode confirmation (0xC2), which a read-back would mistake
-// for them.
+// notice (0xA4) or program-mode confirmation (0xC2). (A reply reads such a character
+// back as a value; the texts keep them out as the configuration file's rules do.)
 std::optional<char32_t> unsendableCharacter(const QString& text);
 
 // A byte the module itself sends as its reset notice (0xA4) or program-mode
-// confirmation (0xC2). Stored as a value, it would come back in a reply and be taken
-// for the signal, wherever it stands.
+// confirmation (0xC2).
 bool isSignalByte(int value);
 
 // How the operator is told about such a character: "the character "і" (U+0456)".

@@ -27,11 +27,14 @@ inline constexpr int kMaxUnanswered = 3;
 inline constexpr int kMaxSpoilt = 5;
 // How long the module may take to acknowledge the write's last frame.
 inline constexpr int kAckTimeoutMs = 3000;
-// Reply time-outs each stray answer is waited for. Two requests for one block leave at
-// most a reply time-out and a request tick apart, so a module that answers late, but
-// always as late, sends their answers as far apart: the wait covers that with room.
-inline constexpr int kSettleWaits = 2;
-static_assert(kSettleWaits * kReplyTimeoutMs > kReplyTimeoutMs + kReadRequestTickMs);
+// Reply time-outs each stray answer is waited for. A module the tool reads answers a
+// request at most this long after it: three requests, three reply time-outs and two
+// request ticks from the first. A wait longer than that, started after the request
+// went, lets every answer of such a module come before anything else is asked.
+inline constexpr int kModulePatienceMs =
+    kMaxUnanswered * kReplyTimeoutMs + (kMaxUnanswered - 1) * kReadRequestTickMs;
+inline constexpr int kSettleWaits = 5;
+static_assert(kSettleWaits * kReplyTimeoutMs > kModulePatienceMs);
 
 // The session's timers, by what they time. The caller runs them and reports each tick.
 enum class SessionTimer {

@@ -108,9 +108,9 @@ bool ModuleSession::atValuePosition(const QByteArray& chunk, qsizetype at) const
     if (!state_.programMode) return false;
     const int index = state_.settling() ? state_.strayBlock : state_.readStep;
     if (index < 1 || index > kBlockCount) return false;
-    // The reply so far, as the assembly below will see it.
-    QByteArray body = state_.resetSeen ? QByteArray() : rxBuffer_;
-    body.append(chunk.left(at));
+    // The reply so far. Inside a reset window the buffer is emptied before the chunk is
+    // assembled, but what it holds when the byte comes is still the reply's start.
+    QByteArray body = rxBuffer_ + chunk.left(at);
     if (state_.verifying)
         while (body.startsWith(frames::kWriteAck))
             body.remove(0, 1);
@@ -118,7 +118,14 @@ bool ModuleSession::atValuePosition(const QByteArray& chunk, qsizetype at) const
     if (body.isEmpty() || body.startsWith(frames::kWriteAck) || body.contains(frames::kReplyEnd))
         return false;
     const qsizetype position = body.size() + 1; // counted from 1, the body's first character
-    switch (block(index).shape) {
+    const Shape shape = block(index).shape;
+    const qsizetype count = body.size() >= 2 ? byteAt(body, 1) : 0;
+    // More has come than the reply holds: noise stood in front of it, and where its
+    // values stand cannot be told. The module does not break off its own reply to
+    // announce itself, so the byte is taken as one of them.
+    const qsizetype length = shape == Shape::CountedText ? count + 4 : frames::fixedReplyLength(shape);
+    if (position > length && body.size() >= 2) return true;
+    switch (shape) {
     case Shape::OneByte:
         return position == 2;
     case Shape::TwoMasks:
@@ -126,7 +133,7 @@ bool ModuleSession::atValuePosition(const QByteArray& chunk, qsizetype at) const
     case Shape::Identity:
         return position >= 2 && position <= 7;
     case Shape::CountedText:
-        return position == 2 || position <= byteAt(body, 1) + 2;
+        return position == 2 || position <= count + 2;
     }
     return false;
 }

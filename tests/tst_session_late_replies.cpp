@@ -198,6 +198,39 @@ struct TimedLink : SessionProbe {
 std::set<int> blocksOf(const QList<int>& list) {
     return {list.begin(), list.end()};
 }
+
+// Runs the read to its end and on until nothing is left on its way; then every block it
+// showed shows the module's value, and it either read all 21 or failed naming a late
+// block (and only a block later than the tool gives a module).
+void runAndCheck(TimedLink& link, const QList<int>& lateBlocks, int delay) {
+    while (!link.ended() && link.step(120000)) {
+    }
+    QVERIFY2(link.ended(), "the read neither ended nor failed");
+    while (link.step(link.now + 15000)) {
+    }
+    QList<int> shown;
+    for (const auto& read : link.seen<event::BlockRead>())
+        shown << read.block;
+    for (int k : shown)
+        QVERIFY2(showsModuleValue(link.view, k),
+                 qPrintable(QStringLiteral("block %1 shows another value").arg(k)));
+    QCOMPARE(blocksOf(shown).size(), shown.size()); // each block shown once
+    const auto failures = link.seen<event::ReadFailed>();
+    if (failures.isEmpty()) {
+        QCOMPARE(link.seen<event::ReadCompleted>().size(), 1);
+        QCOMPARE(shown.size(), kBlockCount);
+    } else {
+        QCOMPARE(failures.size(), 1);
+        QVERIFY(link.seen<event::ReadCompleted>().isEmpty());
+        QVERIFY2(lateBlocks.contains(failures.first().block),
+                 qPrintable(QString::number(failures.first().block)));
+        QVERIFY(link.view.messages.first().contains(QStringLiteral("block %1").arg(failures.first().block)));
+    }
+    // Inside the time the tool's requests for one block give a module, it is read whole;
+    // beyond it the read fails.
+    if (delay < kModulePatienceMs) QVERIFY(failures.isEmpty());
+    if (delay > kModulePatienceMs) QVERIFY(!failures.isEmpty());
+}
 } // namespace
 
 class SessionLateRepliesTest : public QObject {
@@ -205,6 +238,8 @@ class SessionLateRepliesTest : public QObject {
 private slots:
     void noValueIsTakenForAnotherBlocks_data();
     void noValueIsTakenForAnotherBlocks();
+    void readPressedAgainWhileAnswersAreLate_data();
+    void readPressedAgainWhileAnswersAreLate();
     void answerThatNeverComesIsWaitedForAWhile();
     void readStartedWhileAnswersAreDueWaitsForThemAll();
 };
@@ -239,37 +274,31 @@ void SessionLateRepliesTest::noValueIsTakenForAnotherBlocks() {
     for (int k : lateBlocks)
         link.delayMs[k] = delay;
     link.read();
-    const qint64 limit = 120000;
-    while (!link.ended() && link.step(limit)) {
-    }
-    QVERIFY2(link.ended(), "the read neither ended nor failed");
-    // What is still on its way arrives, and may change nothing shown.
-    while (link.step(link.now + 15000)) {
-    }
+    runAndCheck(link, lateBlocks, delay);
+}
 
-    QList<int> shown;
-    for (const auto& read : link.seen<event::BlockRead>())
-        shown << read.block;
-    for (int k : shown)
-        QVERIFY2(showsModuleValue(link.view, k),
-                 qPrintable(QStringLiteral("block %1 shows another value").arg(k)));
-    QCOMPARE(blocksOf(shown).size(), shown.size()); // each block shown once
-    const auto failures = link.seen<event::ReadFailed>();
-    if (failures.isEmpty()) {
-        QCOMPARE(link.seen<event::ReadCompleted>().size(), 1);
-        QCOMPARE(shown.size(), kBlockCount);
-    } else {
-        QCOMPARE(failures.size(), 1);
-        QVERIFY(link.seen<event::ReadCompleted>().isEmpty());
-        QVERIFY2(lateBlocks.contains(failures.first().block),
-                 qPrintable(QString::number(failures.first().block)));
-        QVERIFY(link.view.messages.first().contains(QStringLiteral("block %1").arg(failures.first().block)));
+void SessionLateRepliesTest::readPressedAgainWhileAnswersAreLate_data() {
+    QTest::addColumn<int>("delay");
+    for (int delay = 0; delay <= 4500; delay += 250)
+        QTest::newRow(qPrintable(QStringLiteral("%1 ms late").arg(delay))) << delay;
+}
+
+// "Read par." pressed again just after the request for a late block went: its answers
+// (and those of the requests asked again) are all waited out before block 1 is asked
+// for, however late, within what the tool gives a module.
+void SessionLateRepliesTest::readPressedAgainWhileAnswersAreLate() {
+    QFETCH(int, delay);
+    TimedLink link;
+    link.delayMs[3] = delay;
+    link.read();
+    while (link.state().readStep != 3 && link.step(60000)) {
     }
-    // Inside the time the tool's requests for one block give a module, it is read whole;
-    // beyond it the read fails.
-    const int givenMs = kMaxUnanswered * kReplyTimeoutMs + (kMaxUnanswered - 1) * kReadRequestTickMs;
-    if (delay < givenMs) QVERIFY(failures.isEmpty());
-    if (delay > givenMs) QVERIFY(!failures.isEmpty());
+    for (qint64 until = link.now + 1700; link.step(until);) { // asked for twice, perhaps
+    }
+    link.read();
+    link.view.events.clear();
+    link.view.messages.clear();
+    runAndCheck(link, {3}, delay);
 }
 
 // Block 4 was asked three times and answered late; the answer to one request never

@@ -113,6 +113,7 @@ private slots:
     void lastAcknowledgementEndsTheWriteAndReadsBack();
     void valueByteEqualToTheResetNoticeIsAValue_data();
     void valueByteEqualToTheResetNoticeIsAValue();
+    void valueByteBehindNoiseLocksNothing();
     void realResetNoticeDuringARead_data();
     void realResetNoticeDuringARead();
     void confirmationByteInsideTheWindowDropsTheChunk();
@@ -380,6 +381,23 @@ void SessionReceiveTest::valueByteEqualToTheResetNoticeIsAValue() {
         QVERIFY(!link.view.buttonEnabled.at(Button::Program));
         QCOMPARE(link.view.timerRestarts[SessionTimer::ResetWindow], 1); // only enterProgramMode's notice
     }
+}
+
+// Noise in front of a reply leaves no telling where its values stand; once more has come
+// than the reply holds, the byte is taken as a value: the spoilt reply is asked for
+// again, and nothing is locked.
+void SessionReceiveTest::valueByteBehindNoiseLocksNothing() {
+    Link link;
+    link.enterProgramMode();
+    link.startReadAt(6);
+    link.receive("xyzwvM");
+    link.receive(bytes({0xA4, '#', '\r'}));
+    QVERIFY(!link.view.statusHistory.contains(" RESET "));
+    QVERIFY(link.view.buttonEnabled.at(Button::Read));
+    QVERIFY(link.timer(SessionTimer::ReadRequest));
+    link.tick(SessionTimer::ReadRequest);
+    link.receive(bytes({'M', 0xA4, '#', '\r'}));
+    QCOMPARE(link.view.texts.at(Field::Rele), QString("164"));
 }
 
 void SessionReceiveTest::realResetNoticeDuringARead_data() {
