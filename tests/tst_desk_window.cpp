@@ -235,6 +235,8 @@ private slots:
     void anotherPortIsAnotherModule();
     void statusBarAgreesWithTheCaption();
     void takingTheModulesValuesClearsTheRedLabels();
+    void fieldsAReadEmptiedAreNoEdits();
+    void questionEndsWithTheReadItWasAbout();
     void quittingInProgramModeOffersActive_data();
     void quittingInProgramModeOffersActive();
 };
@@ -1005,6 +1007,68 @@ void DeskWindowTest::takingTheModulesValuesClearsTheRedLabels() {
     QTRY_COMPARE_WITH_TIMEOUT(d.field(Field::Obj)->text(), QString("0042"), 10000);
     QCOMPARE(compare.rows.first(), (QStringList{"Obj", "0777", "0042"}));
     QVERIFY(!red());
+}
+
+// "Read par." pressed twice quickly, and a read cut off by closing the port: the fields
+// the read emptied are not the operator's edits, so nothing is asked and nothing marked.
+void DeskWindowTest::fieldsAReadEmptiedAreNoEdits() {
+    Desk d;
+    SimulatorProcess module(d.folder.filePath("com1"), {"--quiet-start", "--delay", "100"});
+    d.openAndProgram(module);
+    auto* read = d.terminal().findChild<QPushButton*>("Command3");
+    {
+        Answer no(QMessageBox::No);
+        click(read);
+        click(read);
+        QTest::qWait(50);
+        QCOMPARE(no.texts, QStringList());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(d.terminal().linkState().readStep >= 4, 10000);
+    {
+        ModalBoxes boxes;
+        click(d.terminal().findChild<QPushButton*>("Command2")); // the read is cut off
+        QVERIFY(!d.port.isOpen());
+    }
+    QCOMPARE(d.field(Field::ACsense)->text(), QString()); // not read
+    QCOMPARE(d.terminal().unwrittenChanges(), QStringList());
+    QCOMPARE(d.italicFields(), QStringList());
+    // Typing into an emptied field is an edit.
+    typeOver(d.field(Field::ACsense), "7");
+    QCOMPARE(d.terminal().unwrittenChanges(), QStringList{"AC-OK"});
+}
+
+// An edit made while a read runs, and "Read par." pressed again: the question about it
+// closes by itself when the running read ends, and no second read begins.
+void DeskWindowTest::questionEndsWithTheReadItWasAbout() {
+    Desk d;
+    SimulatorProcess module(d.folder.filePath("com1"), {"--quiet-start", "--delay", "100"});
+    d.openAndProgram(module);
+    auto* read = d.terminal().findChild<QPushButton*>("Command3");
+    click(read);
+    QTRY_VERIFY_WITH_TIMEOUT(d.terminal().linkState().readStep >= 2, 10000);
+    typeOver(d.field(Field::APNun), "someone");
+    QString asked;
+    bool answeredByTest = false;
+    QTimer poller;
+    QObject::connect(&poller, &QTimer::timeout, &d.desk, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        asked = box->text();
+        // Left alone; only a box still open long after the read is closed here.
+        if (d.terminal().linkState().readStep == 0 && !box->property("late").toBool()) {
+            box->setProperty("late", true);
+            QTimer::singleShot(3000, box, [box, &answeredByTest] {
+                answeredByTest = true;
+                box->button(QMessageBox::No)->click();
+            });
+        }
+    });
+    poller.start(5);
+    click(read); // returns once the box has closed
+    QCOMPARE(asked, QString("Discard 1 unwritten change?"));
+    QVERIFY(!answeredByTest);
+    QCOMPARE(d.terminal().linkState().readStep, qint16(0)); // no second read
+    QVERIFY(d.desk.statusSentence().startsWith("Read 21 blocks in "));
 }
 
 QTEST_MAIN(DeskWindowTest)

@@ -220,6 +220,12 @@ bool DeskWindow::confirmRead() {
                     discardQuestion(changed.size()), QMessageBox::Yes | QMessageBox::No, this);
     box.setInformativeText(changed.join(QStringLiteral(", ")));
     box.setDefaultButton(QMessageBox::No);
+    // Asked while a read runs, the question ends with it: the window then shows the
+    // module's answers, and a new read is for the operator to ask for again.
+    if (gate_->busy())
+        connect(gate_, &OperationGate::busyChanged, &box, [&box](bool busy) {
+            if (!busy) box.done(QMessageBox::No);
+        });
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -29,6 +29,7 @@
 #include <QShowEvent>
 #include <QValidator>
 #include <QWindow>
+#include <algorithm>
 
 namespace zuvori {
 
@@ -426,6 +427,7 @@ void TerminalWindow::apply(const QList<SessionEvent>& events) {
         // Every block read back equals what was sent: the module holds what is shown.
         if (std::holds_alternative<event::WriteVerified>(event)) baseline_ = shownValues();
     }
+    forgetWhatAReadEmptied(events);
     refreshMarks();
     // Where program mode holds: a port opened later on another COM number leads to a
     // module that has not been reset and confirmed.
@@ -462,6 +464,19 @@ void TerminalWindow::showValues(const ParameterValues& values) {
     for (int index = 1; index <= kBlockCount; ++index)
         showBlock(index, values);
     refreshMarks();
+}
+
+// A read begins by emptying the fields it fills. That is the read's doing, not an edit
+// of the operator's: until its answers come the window knows nothing of those values,
+// and an emptied field is no unwritten change.
+void TerminalWindow::forgetWhatAReadEmptied(const QList<SessionEvent>& events) {
+    const bool readBegins = std::any_of(events.begin(), events.end(), [](const SessionEvent& e) {
+        return std::holds_alternative<event::OperatorChoiceCleared>(e);
+    });
+    if (!readBegins) return;
+    for (const SessionEvent& event : events)
+        if (const auto* text = std::get_if<event::FieldText>(&event); text && text->text.isEmpty())
+            baseline_.text(text->field).clear();
 }
 
 void TerminalWindow::clearRejections() {

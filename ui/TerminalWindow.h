@@ -102,6 +102,7 @@ private:
     void setText(Field field, const QString& text);
     void setLabelRejected(Field field, bool rejected);
     void refreshMarks();
+    void forgetWhatAReadEmptied(const QList<SessionEvent>& events);
 
     // Port controls
     void portListClick();
