@@ -43,6 +43,15 @@ QString checkFailure(const FieldCheck& check, const QString& text) {
     return QStringLiteral("%1: %2 is outside %3").arg(name, value ? QString::number(*value) : shown, range);
 }
 
+ParameterValues asWritten(const ParameterValues& values) {
+    ParameterValues written = values;
+    for (const FieldCheck& check : fieldChecks()) {
+        const CheckResult result = checkField(check, values.text(check.field));
+        if (result.passed && result.rewrite) written.text(check.field) = *result.rewrite;
+    }
+    return written;
+}
+
 QString fourDigits(qint64 value) {
     return QStringLiteral("%1").arg(value, 4, 10, QLatin1Char('0'));
 }

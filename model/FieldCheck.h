@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ParameterCatalogue.h"
+#include "model/ParameterValues.h"
 
 #include <QString>
 #include <optional>
@@ -20,6 +21,11 @@ CheckResult checkField(const FieldCheck& check, const QString& text);
 // Why a text failed its check, naming the field and what it allows:
 // "Obj: 8001 is outside 1 to 8000".
 QString checkFailure(const FieldCheck& check, const QString& text);
+
+// The values as a write sends them: every value that passes its check rewritten as the
+// check rewrites it (the object number in four digits, phone numbers without blanks
+// around them); the others as they stand.
+ParameterValues asWritten(const ParameterValues& values);
 
 // The object number as the module stores it: four digits, leading zeros.
 QString fourDigits(qint64 value);

@@ -1,12 +1,14 @@
 #include "model/ParameterDifferences.h"
 
-#include "model/Numeric.h"
+#include "model/FieldCheck.h"
 #include "model/ParameterCatalogue.h"
+#include "model/PayloadText.h"
 
 namespace zuvori {
 
 namespace {
 const QString kHidden = QStringLiteral("(hidden)");
+const QString kNoReply = QStringLiteral("no reply");
 
 // The flags by the names of their tick boxes: Check9 bits 0..7, then Check8 bits 0..7.
 const char* const kFlagNames[2][8] = {
@@ -16,68 +18,170 @@ const char* const kFlagNames[2][8] = {
      "GSM-4 for SMS", "GSM-1 for Ring"},
 };
 
-bool sameText(Field field, const QString& a, const QString& b) {
-    if (a == b) return true;
-    const FieldCheck* check = checkFor(field);
-    if (!check) return false;
-    if (check->width == Width::None) return a.trimmed() == b.trimmed();
-    const auto x = convertedValue(a, check->width);
-    const auto y = convertedValue(b, check->width);
-    return x && y && *x == *y;
+// The parts of block 3: where each stands in the payload.
+struct IdentityPart {
+    Field field;
+    int from;
+    int length;
+};
+constexpr IdentityPart kIdentityParts[] = {{Field::Sys, 0, 1}, {Field::RF, 1, 1}, {Field::Obj, 2, 4}};
+
+QString hexBytes(const QByteArray& bytes) {
+    return QString::fromLatin1(bytes.toHex(' ').toUpper());
 }
 
-QString onOff(bool on) {
-    return on ? QStringLiteral("on") : QStringLiteral("off");
+std::optional<int> onlyByte(const QByteArray& payload) {
+    if (payload.size() != 1) return std::nullopt;
+    return quint8(payload.at(0));
 }
 
-QString ringModeText(const std::optional<quint8>& mode) {
-    if (!mode) return QStringLiteral("none chosen");
-    if (*mode == 1) return QStringLiteral("RING-ALARM");
-    if (*mode == 0) return QStringLiteral("RING-RESTORE");
-    return QStringLiteral("value %1").arg(*mode);
+// The name a control gives a one-byte choice (the output reverse, the ring mode), or
+// none when no control can show the byte.
+std::optional<QString> choiceName(Holder holder, const QByteArray& payload) {
+    const auto byte = onlyByte(payload);
+    if (!byte || *byte > 1) return std::nullopt;
+    if (holder == Holder::RingMode)
+        return *byte == 1 ? QStringLiteral("RING-ALARM") : QStringLiteral("RING-RESTORE");
+    return *byte == 1 ? QStringLiteral("on") : QStringLiteral("off");
 }
-} // namespace
 
-QList<ParameterDifference> parameterDifferences(const ParameterValues& first, const ParameterValues& second) {
-    QList<ParameterDifference> out;
-    const auto field = [&](Field f) {
-        if (sameText(f, first.text(f), second.text(f))) return;
-        const bool secret = f == Field::APNps;
-        out << ParameterDifference{parameterName(f), secret ? kHidden : first.text(f),
-                                   secret ? kHidden : second.text(f)};
-    };
-    for (int index = 1; index <= kBlockCount; ++index) {
-        const Block& blk = block(index);
-        switch (blk.holder) {
+QString choiceName(Holder holder) {
+    return holder == Holder::RingMode ? QStringLiteral("Ring mode") : QStringLiteral("SMS-OUTPUT REVERSE");
+}
+
+// A payload no control can show ("byte 02"); one that a control shows, with its bytes
+// when the other side needs them to be told apart.
+QString choiceText(Holder holder, const QByteArray& payload, bool withBytes) {
+    const auto name = choiceName(holder, payload);
+    const QString bytes =
+        payload.isEmpty() ? QStringLiteral("no byte") : QStringLiteral("byte ") + hexBytes(payload);
+    if (!name) return bytes;
+    return withBytes ? QStringLiteral("%1 (%2)").arg(*name, bytes) : *name;
+}
+
+class BlockComparison {
+public:
+    BlockComparison(int index, const QByteArray& first, const std::optional<QByteArray>& second)
+        : blk_(block(index)), first_(first), second_(second) {}
+
+    QList<ParameterDifference> run() {
+        if (second_ == first_) return {};
+        switch (blk_.holder) {
         case Holder::TextBox:
-            field(*blk.field);
+            textBox(*blk_.field);
             break;
         case Holder::Identity:
-            for (Field f : {Field::Sys, Field::RF, Field::Obj})
-                field(f);
+            for (const IdentityPart& part : kIdentityParts)
+                text(part.field, first_.mid(part.from, part.length), secondPart(part.from, part.length));
+            // Bytes beyond the three parts.
+            if (out_.isEmpty()) whole(parameterName(Field::Obj), Field::Obj);
             break;
         case Holder::Masks:
-            for (int byte = 0; byte < 2; ++byte) {
-                const quint8 a = byte == 0 ? first.flags9 : first.flags8;
-                const quint8 b = byte == 0 ? second.flags9 : second.flags8;
-                for (int bit = 0; bit < 8; ++bit)
-                    if (bool(a & (1 << bit)) != bool(b & (1 << bit)))
-                        out << ParameterDifference{QString::fromLatin1(kFlagNames[byte][bit]),
-                                                   onOff(a & (1 << bit)), onOff(b & (1 << bit))};
-            }
+            flags();
             break;
         case Holder::RingMode:
-            if (first.ringMode != second.ringMode)
-                out << ParameterDifference{QStringLiteral("Ring mode"), ringModeText(first.ringMode),
-                                           ringModeText(second.ringMode)};
-            break;
         case Holder::OutputReverse:
-            if (first.outputReverse != second.outputReverse)
-                out << ParameterDifference{QStringLiteral("SMS-OUTPUT REVERSE"), onOff(first.outputReverse),
-                                           onOff(second.outputReverse)};
+            choice();
             break;
         }
+        if (out_.isEmpty()) whole(QStringLiteral("Block %1").arg(blk_.index), blk_.field);
+        return out_;
     }
+
+private:
+    std::optional<QByteArray> secondPart(int from, int length) const {
+        if (!second_) return std::nullopt;
+        return second_->mid(from, length);
+    }
+
+    void add(const QString& name, const QString& first, const std::optional<QString>& second,
+             std::optional<Field> field, bool secret = false) {
+        out_ << ParameterDifference{name, secret ? kHidden : first,
+                                    !second  ? kNoReply
+                                    : secret ? kHidden
+                                             : *second,
+                                    blk_.index, field};
+    }
+
+    void text(Field field, const QByteArray& first, const std::optional<QByteArray>& second) {
+        if (first == second) return;
+        const auto shown = [](const QByteArray& bytes) { return payload::bytesText(bytes); };
+        add(parameterName(field), shown(first),
+            second ? std::optional<QString>(shown(*second)) : std::nullopt, field, parameter(field).secret);
+    }
+
+    void textBox(Field field) {
+        if (blk_.shape == Shape::CountedText) {
+            // The length byte, then the characters.
+            const QString a = payload::bytesText(first_.mid(1));
+            const std::optional<QString> b =
+                second_ ? std::optional<QString>(payload::bytesText(second_->mid(1))) : std::nullopt;
+            if (a != b) {
+                add(parameterName(field), a, b, field, parameter(field).secret);
+                return;
+            }
+            whole(parameterName(field), field);
+            return;
+        }
+        const auto number = [](const QByteArray& payload) {
+            const auto byte = onlyByte(payload);
+            return byte ? QString::number(*byte) : QStringLiteral("bytes ") + hexBytes(payload);
+        };
+        add(parameterName(field), number(first_),
+            second_ ? std::optional<QString>(number(*second_)) : std::nullopt, field,
+            parameter(field).secret);
+    }
+
+    void flags() {
+        if (!second_ || first_.size() != 2 || second_->size() != 2) return;
+        for (int byte = 0; byte < 2; ++byte) {
+            const quint8 a = quint8(first_.at(byte));
+            const quint8 b = quint8(second_->at(byte));
+            for (int bit = 0; bit < 8; ++bit) {
+                const bool on = a & (1 << bit);
+                if (on != bool(b & (1 << bit)))
+                    add(QString::fromLatin1(kFlagNames[byte][bit]),
+                        on ? QStringLiteral("on") : QStringLiteral("off"),
+                        on ? QStringLiteral("off") : QStringLiteral("on"), std::nullopt);
+            }
+        }
+    }
+
+    void choice() {
+        if (!second_) {
+            add(choiceName(blk_.holder), choiceText(blk_.holder, first_, false), std::nullopt, std::nullopt);
+            return;
+        }
+        // Both bytes as soon as one of them is none the control can show.
+        const bool withBytes = !choiceName(blk_.holder, first_) || !choiceName(blk_.holder, *second_);
+        add(choiceName(blk_.holder), choiceText(blk_.holder, first_, withBytes),
+            choiceText(blk_.holder, *second_, withBytes), std::nullopt);
+    }
+
+    // The whole block in bytes, where its parts cannot say what differs.
+    void whole(const QString& name, std::optional<Field> field) {
+        const bool secret = field && parameter(*field).secret;
+        add(name, hexBytes(first_), second_ ? std::optional<QString>(hexBytes(*second_)) : std::nullopt,
+            field, secret);
+    }
+
+    const Block& blk_;
+    const QByteArray& first_;
+    const std::optional<QByteArray>& second_;
+    QList<ParameterDifference> out_;
+};
+} // namespace
+
+QList<ParameterDifference> blockDifferences(int index, const QByteArray& first,
+                                            const std::optional<QByteArray>& second) {
+    return BlockComparison(index, first, second).run();
+}
+
+QList<ParameterDifference> parameterDifferences(const ParameterValues& first, const ParameterValues& second) {
+    const ParameterValues written = asWritten(first);
+    QList<ParameterDifference> out;
+    for (int index = 1; index <= kBlockCount; ++index)
+        out << blockDifferences(index, written.encode(index), second.encode(index));
     return out;
 }
 

@@ -35,9 +35,12 @@ void ParameterValues::decode(int index, const QByteArray& reply) {
     case Holder::RingMode:
         ringMode = quint8(byteAt(reply, 1));
         return;
-    case Holder::OutputReverse:
-        outputReverse = byteAt(reply, 1) == 1;
+    case Holder::OutputReverse: {
+        const int byte = byteAt(reply, 1);
+        outputReverse = byte == 1;
+        outputReverseByte = byte > 1 ? std::optional<quint8>(quint8(byte)) : std::nullopt;
         return;
+    }
     }
 }
 
@@ -60,6 +63,7 @@ void ParameterValues::assignBlock(int index, const ParameterValues& other) {
         return;
     case Holder::OutputReverse:
         outputReverse = other.outputReverse;
+        outputReverseByte = other.outputReverseByte;
         return;
     }
 }
@@ -80,7 +84,7 @@ QByteArray ParameterValues::encode(int index) const {
     case Holder::RingMode:
         return QByteArray(1, char(ringMode.value_or(0)));
     case Holder::OutputReverse:
-        return QByteArray(1, char(outputReverse ? 1 : 0));
+        return QByteArray(1, char(outputReverseByte.value_or(outputReverse ? 1 : 0)));
     }
     return {};
 }

@@ -20,6 +20,9 @@ struct ParameterValues {
     // 1 = the first ring option, 0 = the second; none when neither is chosen.
     std::optional<quint8> ringMode;
     bool outputReverse = false;
+    // The byte a module holds in block 21 when it is neither 0 nor 1: no tick can show
+    // it, yet it is what the module holds, and what it would be written back as.
+    std::optional<quint8> outputReverseByte;
 
     const QString& text(Field field) const { return texts[static_cast<int>(field)]; }
     QString& text(Field field) { return texts[static_cast<int>(field)]; }

@@ -15,7 +15,7 @@ const QString kWriteAgain = QStringLiteral(
 QString differenceList(const QList<WriteDifference>& differences) {
     QStringList lines;
     for (const WriteDifference& d : differences)
-        lines << QStringLiteral("%1: sent \"%2\", the module holds \"%3\"").arg(d.name, d.sent, d.module);
+        lines << QStringLiteral("%1: sent \"%2\", the module holds \"%3\"").arg(d.name, d.first, d.second);
     return lines.join(QLatin1Char('\n'));
 }
 } // namespace

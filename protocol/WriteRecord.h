@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Fields.h"
+#include "model/ParameterDifferences.h"
 
 #include <QByteArray>
 #include <QList>
@@ -10,13 +10,9 @@
 
 namespace zuvori {
 
-// One parameter whose read-back differs from what the write sent.
-struct WriteDifference {
-    std::optional<Field> field; // the text box whose label shows it, if there is one
-    QString name;               // as the operator knows it: "Obj", "SMS/ring flags"
-    QString sent;
-    QString module; // what the module holds; "no reply" when the block was not read back
-};
+// One parameter whose read-back differs from what the write sent: `first` is what was
+// sent, `second` what the module holds ("no reply" when the block was not read back).
+using WriteDifference = ParameterDifference;
 
 // What a write sent, block by block, and what its read-back found. The write counts as
 // done only when every block read back equals what was sent.

@@ -124,14 +124,14 @@ void LinkFaultsTest::readBackThatDiffers_data() {
     QTest::newRow("a byte value") << 6 << QByteArray("\xF0") << QList<Field>{Field::Rele}
                                   << "Output: sent \"0\", the module holds \"240\"";
     QTest::newRow("flags") << 5 << QByteArray("\xC0\x03") << QList<Field>{}
-                           << "SMS/ring flags: sent \"C0 02\", the module holds \"C0 03\"";
+                           << "SMS-OC: sent \"off\", the module holds \"on\"";
     QTest::newRow("password stays hidden")
         << 18
         << QByteArray("\x03"
                       "Zq7")
         << QList<Field>{Field::APNps} << "Pass: sent \"(hidden)\", the module holds \"(hidden)\"";
     QTest::newRow("last block") << 21 << QByteArray("\x01") << QList<Field>{}
-                                << "Output reverse: sent \"0\", the module holds \"1\"";
+                                << "SMS-OUTPUT REVERSE: sent \"off\", the module holds \"on\"";
 }
 
 // The module was reset mid-write, lost a frame or refused a value: the read-back says so.

@@ -41,7 +41,8 @@ QJsonObject configurationJson(const ParameterValues& values) {
 QJsonObject resultJson(const ModuleJob::Result& result, int sequence, bool withConfiguration) {
     QJsonArray differences;
     for (const ParameterDifference& d : result.differences)
-        differences.append(QJsonObject{{"parameter", d.name}, {"file", d.first}, {"module", d.second}});
+        differences.append(
+            QJsonObject{{"parameter", d.name}, {"file", d.first}, {"module", d.second}, {"block", d.block}});
     QJsonObject json{{"exitCode", result.exitCode},       {"verified", result.exitCode == kDone},
                      {"seconds", result.seconds},         {"differences", differences},
                      {"interrupted", result.interrupted}, {"normalOperation", result.normalOperation}};

@@ -89,11 +89,8 @@ void ModuleJob::onEvents(const QList<SessionEvent>& events) {
             finish(kDone);
             return;
         } else if (const auto* failed = std::get_if<event::WriteFailed>(&event)) {
-            QList<ParameterDifference> differences;
-            for (const WriteDifference& d : failed->differences)
-                differences << ParameterDifference{d.name, d.sent, d.module};
-            result_.differences = differences;
-            if (!differences.isEmpty()) {
+            result_.differences = failed->differences;
+            if (!result_.differences.isEmpty()) {
                 result_.module = session.values();
                 result_.moduleRead = true;
                 finish(kDiffers);
