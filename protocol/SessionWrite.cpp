@@ -22,7 +22,7 @@ QString unsendableReason(Field field, const QString& text) {
     const auto character = unsendableCharacter(text);
     if (!character) return {};
     const QString name = parameterName(field);
-    if (field == Field::APNps) {
+    if (parameter(field).secret) {
         const qsizetype position = text.toUcs4().indexOf(*character) + 1;
         return QStringLiteral("%1: the character at position %2 cannot be sent to the module.")
             .arg(name)

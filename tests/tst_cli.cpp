@@ -117,6 +117,9 @@ class CliTest : public QObject {
     Q_OBJECT
 private slots:
     void checkAFile();
+    void checkSaysWhatARuleChanged_data();
+    void checkSaysWhatARuleChanged();
+    void compareNamesTheBlockAndItsBytes();
     void portsSayWhereEachLeads();
     void readWritesWhatTheModuleHolds();
     void writeLeavesTheFileInTheModule();
@@ -166,6 +169,44 @@ void CliTest::checkAFile() {
                                     "to 8000\n");
     Cli usage;
     QCOMPARE(usage.run({"frobnicate"}), 2);
+}
+
+// No server means no GPRS: check says what that rule changes, as a write sends it.
+void CliTest::checkSaysWhatARuleChanged_data() {
+    QTest::addColumn<QString>("servers");
+    QTest::addColumn<bool>("gprs");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no server, GPRS on") << "0" << true << "; serverCount 0: GPRS written off";
+    QTest::newRow("no server, GPRS off") << "0" << false << "";
+    QTest::newRow("seven servers") << "7" << true << "; serverCount 7: written as 0, GPRS written off";
+    QTest::newRow("two servers") << "2" << true << "";
+}
+
+void CliTest::checkSaysWhatARuleChanged() {
+    QFETCH(QString, servers);
+    QFETCH(bool, gprs);
+    QFETCH(QString, said);
+    Cli cli;
+    ParameterValues values = defaults();
+    values.text(Field::SRV) = servers;
+    values.flags8 = gprs ? 0x02 : 0x00;
+    cli.writeFile("site.r5k9", writeConfiguration(values));
+    QCOMPARE(cli.run({"check", cli.path("site.r5k9")}), 0);
+    QCOMPARE(QString::fromUtf8(cli.out), cli.path("site.r5k9") + ": valid" + said + "\n");
+}
+
+// The module holds a byte in block 21 that no tick shows; the file means 00. The two
+// differ, and the line names the block and both bytes.
+void CliTest::compareNamesTheBlockAndItsBytes() {
+    Cli cli;
+    cli.writeFile("site.r5k9", writeConfiguration(defaults()));
+    SimulatorProcess module(cli.linkPath(1), {"--set", "21=02"});
+    cli.start({"compare", "1", cli.path("site.r5k9")});
+    QVERIFY(cli.waitForLine("Reset or power the module now..."));
+    module.resetNotice();
+    QCOMPARE(cli.finish(), 1);
+    QCOMPARE(QString::fromUtf8(cli.out),
+             QString("SMS-OUTPUT REVERSE\tfile off (byte 00)\tmodule byte 02\tblock 21\n"));
 }
 
 void CliTest::portsSayWhereEachLeads() {
@@ -263,7 +304,8 @@ void CliTest::compareListsWhatDiffers() {
     QVERIFY(cli.waitForLine("Reset or power the module now..."));
     module.resetNotice();
     QCOMPARE(cli.finish(), 1);
-    QCOMPARE(QString::fromUtf8(cli.out), QString("Alarm\tfile 2\tmodule 120\nAPN\tfile \tmodule i\\x09nt\n"));
+    QCOMPARE(QString::fromUtf8(cli.out),
+             QString("Alarm\tfile 2\tmodule 120\tblock 9\nAPN\tfile \tmodule i\\x09nt\tblock 16\n"));
     QCOMPARE(module.frames("write"), 0);
     QVERIFY(returnedToNormal(module));
 
@@ -282,6 +324,7 @@ void CliTest::compareListsWhatDiffers() {
     QCOMPARE(differences.size(), 2);
     QCOMPARE(differences.at(0).toObject().value("parameter").toString(), QString("Alarm"));
     QCOMPARE(differences.at(0).toObject().value("module").toString(), QString("120"));
+    QCOMPARE(differences.at(0).toObject().value("block").toInt(), 9);
     QCOMPARE(result.value("normalOperation").toBool(), true);
     QVERIFY(returnedToNormal(module, 2));
 }

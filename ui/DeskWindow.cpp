@@ -2,6 +2,7 @@
 
 #include "model/ConfigurationFile.h"
 #include "model/ParameterDifferences.h"
+#include "model/ParameterRules.h"
 #include "model/WholeFile.h"
 #include "protocol/ModuleSession.h"
 #include "protocol/WriteRefusal.h"
@@ -84,6 +85,8 @@ DeskWindow::DeskWindow(SerialPort& port, QWidget* parent) : QMainWindow(parent),
                 .arg(confirmedOn)
                 .arg(port_.portNumber()));
     });
+    connect(terminal_, &TerminalWindow::rulesApplied, this,
+            [this](const QStringList& changes) { say(changes.join(QStringLiteral("; "))); });
     gate_->hold(open_);
     gate_->hold(compare_, [this] { return terminal_->session().controls().read; });
 
@@ -241,19 +244,24 @@ bool DeskWindow::openConfiguration(const QString& path) {
              QStringLiteral("%1\n\n%2").arg(QFileInfo(path).fileName(), fault->text()));
         return false;
     }
-    terminal_->showValues(std::get<ParameterValues>(read));
+    // The file means what a write of it sends: the rules apply as they do to the boxes.
+    ParameterValues values = std::get<ParameterValues>(read);
+    const QStringList ruled = applyParameterRules(values);
+    terminal_->showValues(values);
     const int differing = int(terminal_->unwrittenChanges().size());
     // What the file is measured against: the module, once one was read, else the defaults.
-    if (moduleKnown_)
-        say(QStringLiteral("Opened %1: %2 not yet in the module")
-                .arg(QFileInfo(path).fileName())
-                .arg(differing == 1 ? QStringLiteral("1 parameter")
-                                    : QStringLiteral("%1 parameters").arg(differing)));
-    else
-        say(QStringLiteral("Opened %1: %2 from the defaults (no module read yet)")
-                .arg(QFileInfo(path).fileName())
-                .arg(differing == 1 ? QStringLiteral("1 parameter differs")
-                                    : QStringLiteral("%1 parameters differ").arg(differing)));
+    QString opened = moduleKnown_
+                         ? QStringLiteral("Opened %1: %2 not yet in the module")
+                               .arg(QFileInfo(path).fileName())
+                               .arg(differing == 1 ? QStringLiteral("1 parameter")
+                                                   : QStringLiteral("%1 parameters").arg(differing))
+                         : QStringLiteral("Opened %1: %2 from the defaults (no module read yet)")
+                               .arg(QFileInfo(path).fileName())
+                               .arg(differing == 1 ? QStringLiteral("1 parameter differs")
+                                                   : QStringLiteral("%1 parameters differ").arg(differing));
+    for (const QString& rule : ruled)
+        opened += QStringLiteral("; ") + rule;
+    say(opened);
     return true;
 }
 

@@ -70,7 +70,7 @@ QString moduleRecordHtml(const ParameterValues& values, const QDateTime& when, c
     html << QStringLiteral("<h3>Parameters</h3><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">");
     for (const ReadableName& r : kReadableNames) {
         QString value = values.text(r.field);
-        if (r.field == Field::APNps) value = QString(value.size(), QLatin1Char('*'));
+        if (parameter(r.field).secret) value = QString(value.size(), QLatin1Char('*'));
         if (r.field == Field::Obj) value = objectTitle(value);
         html << QStringLiteral("<tr>") + cell(QString::fromLatin1(r.name)) + cell(value) +
                     QStringLiteral("</tr>");

@@ -3,6 +3,7 @@
 #include "model/Numeric.h"
 #include "model/OperatorPresets.h"
 #include "model/ParameterCatalogue.h"
+#include "model/ParameterRules.h"
 #include "serial/LinkTimer.h"
 #include "serial/SerialPort.h"
 #include "serial/SessionLink.h"
@@ -155,8 +156,10 @@ void TerminalWindow::buildControls() {
         edit->setVisible(design.visible);
         if (design.field) fields_[*design.field] = edit;
     }
-    // The GPRS password is shown masked; a read still fills it and a write sends it.
-    fields_.at(Field::APNps)->setEchoMode(QLineEdit::Password);
+    // A secret (the GPRS password) is shown masked; a read still fills it and a write
+    // sends it.
+    for (const Parameter& p : parameters())
+        if (p.secret) fields_.at(p.field)->setEchoMode(QLineEdit::Password);
 
     operatorList_ = new QComboBox(this);
     operatorList_->setObjectName(QStringLiteral("Combo1"));
@@ -238,7 +241,11 @@ void TerminalWindow::connectHandlers() {
     // could only fail part-way.
     connect(writeButton_, &QPushButton::clicked, this, [this] {
         if (!lineUpFor(QStringLiteral("Nothing was written: the COM port is closed"))) return;
+        // The module gets what the rules leave, as from a file or the command line; what
+        // they changed is said once the write has begun.
+        const QStringList ruled = applyRules(false);
         drive([shown = shownValues()](ModuleSession& s) { s.write(shown); });
+        if (!ruled.isEmpty()) emit rulesApplied(ruled);
     });
     connect(programButton_, &QPushButton::clicked, this,
             [this] { drive([](ModuleSession& s) { s.program(); }); });
@@ -374,15 +381,21 @@ void TerminalWindow::selectOperatorEntry(int index) {
     operatorListClick();
 }
 
-// No server means no GPRS: a count of 0 or above 4 becomes "0" and unticks the GPRS box.
-// Setting "0" runs this once more, nested; setting the text already shown does not.
+// The model's rules on what the boxes show (no server means no GPRS): what a rule
+// changes is shown, and said. Setting the server count runs this once more, nested,
+// and finds nothing left to change.
 void TerminalWindow::serverCountChange() {
-    const auto value = numericValue(fields_.at(Field::SRV)->text());
-    if (!value) return;
-    if (*value == 0 || *value > 4) {
-        setText(Field::SRV, QStringLiteral("0"));
-        check8_[1]->setChecked(false);
-    }
+    applyRules(true);
+}
+
+QStringList TerminalWindow::applyRules(bool say) {
+    ParameterValues values = shownValues();
+    const QStringList changed = applyParameterRules(values);
+    if (changed.isEmpty()) return changed;
+    for (int index = 1; index <= kBlockCount; ++index)
+        if (values.encode(index) != shownValues().encode(index)) showBlock(index, values);
+    if (say) emit rulesApplied(changed);
+    return changed;
 }
 
 // --- the session --------------------------------------------------------------------------

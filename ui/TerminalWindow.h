@@ -82,6 +82,9 @@ signals:
     void otherModuleOpened(int confirmedOn);
     // A command was refused before anything was sent; the sentence says why.
     void commandRefused(const QString& sentence);
+    // A rule of the model changed what the boxes show: each change in a few words
+    // ("serverCount 0: GPRS written off").
+    void rulesApplied(const QStringList& changes);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -117,6 +120,8 @@ private:
     void operatorListClick();
     void selectOperatorEntry(int index);
     void serverCountChange();
+    // Applies the model's rules to the boxes; says what they changed when `say`.
+    QStringList applyRules(bool say);
 
     SerialPort& port_;
     SessionLink* link_ = nullptr;

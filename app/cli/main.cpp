@@ -4,6 +4,7 @@
 #include "ModuleJob.h"
 #include "PortArgument.h"
 #include "model/ConfigurationFile.h"
+#include "model/ParameterRules.h"
 #include "model/WholeFile.h"
 #include "protocol/WriteRefusal.h"
 #include "serial/PortNames.h"
@@ -158,14 +159,16 @@ int main(int argc, char* argv[]) {
 
     if (command == QLatin1String("ports") && args.size() == 1) return ports(linkFolder);
     if (command == QLatin1String("check") && args.size() == 2) {
-        const auto read = readFile(args.at(1));
+        auto read = readFile(args.at(1));
         if (!read) return kBadInput;
+        // What a rule changes is what a write sends, from here as from the window.
+        const QStringList ruled = applyParameterRules(*read);
         // A file holds what a module can hold; a write may still refuse some of it.
         const auto refusal = writeRefusal(*read);
-        const QString line =
-            refusal
-                ? QStringLiteral("%1: valid; a write refuses it as it stands: %2").arg(args.at(1), *refusal)
-                : QStringLiteral("%1: valid").arg(args.at(1));
+        QString line = QStringLiteral("%1: valid").arg(args.at(1));
+        for (const QString& rule : ruled)
+            line += QStringLiteral("; ") + rule;
+        if (refusal) line += QStringLiteral("; a write refuses it as it stands: %1").arg(*refusal);
         printOut(displayText(line).toUtf8() + '\n');
         return kDone;
     }
@@ -193,6 +196,8 @@ int main(int argc, char* argv[]) {
         const auto read = readFile(args.at(2));
         if (!read) return kBadInput;
         file = *read;
+        for (const QString& rule : applyParameterRules(file))
+            printErr(QStringLiteral("%1: %2").arg(args.at(2), rule));
         const auto refusal = command == QLatin1String("compare") ? std::nullopt : writeRefusal(file);
         if (refusal) {
             printErr(
@@ -276,8 +281,9 @@ int main(int argc, char* argv[]) {
                          .toUtf8());
         } else {
             for (const ParameterDifference& d : result.differences)
-                printOut(QStringLiteral("%1\tfile %2\tmodule %3\n")
+                printOut(QStringLiteral("%1\tfile %2\tmodule %3\tblock %4\n")
                              .arg(displayText(d.name), displayText(d.first), displayText(d.second))
+                             .arg(d.block)
                              .toUtf8());
         }
         if (result.exitCode != kDone && !result.why.isEmpty() && !whySaid) printErr(result.why);
