@@ -8,33 +8,37 @@ namespace {
 constexpr bool kLocked = true, kFree = false;
 constexpr bool kEmptied = true, kKept = false;
 constexpr bool kSecret = true, kShown = false;
+// The window states tenths of a second for the sense times and tens of seconds for the
+// ring time; the test period counts hours and the output period seconds in the module.
+constexpr Unit kNone{"", 0}, kTenthSecond{"s", 1}, kSecond{"s", 10}, kTenSeconds{"s", 100}, kHour{"h", 10};
 
 // Indexed by Field: the order of the enum. "check" is the field's place among the
 // checks of "Write par." (0: none); "program": locked until the module confirms program
-// mode; "Clear": emptied by "Clear"; "secret": shown to nobody but in its field and the file.
+// mode; "Clear": emptied by "Clear"; "unit": what the number counts in; "secret": shown
+// to nobody but in its field and the file.
 // clang-format off
 constexpr std::array<Parameter, kFieldCount> kParameters = {{
-    //field                name          default  max  block  check  width          min  max    also  4 digits  program   Clear      secret
-    {Field::GSMnum,       "GSM_1",      "359",   18,  1,     1,     Width::None,   0,   0,     -1,   false,    kLocked,  kEmptied,  kShown},
-    {Field::GSMnum_text,  "GSM_2",      "359",   18,  2,     2,     Width::None,   0,   0,     -1,   false,    kLocked,  kEmptied,  kShown},
-    {Field::Sys,          "Sys",        "1",     1,   3,     5,     Width::Byte,   0,   7,     -1,   false,    kLocked,  kEmptied,  kShown},
-    {Field::RF,           "RF",         "1",     1,   3,     7,     Width::Byte,   0,   2,     -1,   false,    kLocked,  kEmptied,  kShown},
-    {Field::Obj,          "Obj",        "0001",  4,   3,     6,     Width::Int32,  1,   8000,  -1,   true,     kLocked,  kEmptied,  kShown},
-    {Field::Test,         "Test",       "2",     3,   4,     8,     Width::Int16,  0,   240,   -1,   false,    kLocked,  kEmptied,  kShown},
-    {Field::Rele,         "Output",     "0",     3,   6,     15,    Width::Int16,  0,   240,   250,  false,    kLocked,  kEmptied,  kShown},
-    {Field::OPsense,      "Open",       "2",     3,   7,     12,    Width::Int16,  2,   250,   -1,   false,    kLocked,  kEmptied,  kShown},
-    {Field::CLsense,      "Close",      "2",     3,   8,     11,    Width::Int16,  2,   250,   -1,   false,    kLocked,  kEmptied,  kShown},
-    {Field::ALsense,      "Alarm",      "2",     3,   9,     9,     Width::Int16,  2,   250,   -1,   false,    kLocked,  kEmptied,  kShown},
-    {Field::RSsense,      "Rest.",      "2",     3,   10,    10,    Width::Int16,  2,   250,   -1,   false,    kLocked,  kEmptied,  kShown},
-    {Field::ACTRsense,    "AC-TR",      "5",     3,   11,    13,    Width::Int16,  5,   250,   -1,   false,    kLocked,  kEmptied,  kShown},
-    {Field::ACsense,      "AC-OK",      "5",     3,   12,    14,    Width::Int16,  5,   250,   -1,   false,    kLocked,  kEmptied,  kShown},
-    {Field::GSMnum_3,     "GSM_3",      "359",   18,  13,    3,     Width::None,   0,   0,     -1,   false,    kLocked,  kEmptied,  kShown},
-    {Field::GSMnum_4,     "GSM_4",      "359",   18,  14,    4,     Width::None,   0,   0,     -1,   false,    kLocked,  kEmptied,  kShown},
-    {Field::SRV,          "NumSRV",     "4",     1,   15,    16,    Width::Byte,   0,   4,     -1,   false,    kFree,    kKept,     kShown},
-    {Field::APN,          "APN",        "",      28,  16,    0,     Width::None,   0,   0,     -1,   false,    kFree,    kKept,     kShown},
-    {Field::APNun,        "User",       "",      13,  17,    0,     Width::None,   0,   0,     -1,   false,    kFree,    kKept,     kShown},
-    {Field::APNps,        "Pass",       "",      13,  18,    0,     Width::None,   0,   0,     -1,   false,    kFree,    kKept,     kSecret},
-    {Field::RingTime,     "Ring Time",  "2",     1,   19,    17,    Width::Byte,   2,   9,     -1,   false,    kLocked,  kKept,     kShown},
+    //field                name          default  max  block  check  width          min  max    also  4 digits  program   Clear      unit          secret
+    {Field::GSMnum,       "GSM_1",      "359",   18,  1,     1,     Width::None,   0,   0,     -1,   false,    kLocked,  kEmptied,  kNone,        kShown},
+    {Field::GSMnum_text,  "GSM_2",      "359",   18,  2,     2,     Width::None,   0,   0,     -1,   false,    kLocked,  kEmptied,  kNone,        kShown},
+    {Field::Sys,          "Sys",        "1",     1,   3,     5,     Width::Byte,   0,   7,     -1,   false,    kLocked,  kEmptied,  kNone,        kShown},
+    {Field::RF,           "RF",         "1",     1,   3,     7,     Width::Byte,   0,   2,     -1,   false,    kLocked,  kEmptied,  kNone,        kShown},
+    {Field::Obj,          "Obj",        "0001",  4,   3,     6,     Width::Int32,  1,   8000,  -1,   true,     kLocked,  kEmptied,  kNone,        kShown},
+    {Field::Test,         "Test",       "2",     3,   4,     8,     Width::Int16,  0,   240,   -1,   false,    kLocked,  kEmptied,  kHour,        kShown},
+    {Field::Rele,         "Output",     "0",     3,   6,     15,    Width::Int16,  0,   240,   250,  false,    kLocked,  kEmptied,  kSecond,      kShown},
+    {Field::OPsense,      "Open",       "2",     3,   7,     12,    Width::Int16,  2,   250,   -1,   false,    kLocked,  kEmptied,  kTenthSecond, kShown},
+    {Field::CLsense,      "Close",      "2",     3,   8,     11,    Width::Int16,  2,   250,   -1,   false,    kLocked,  kEmptied,  kTenthSecond, kShown},
+    {Field::ALsense,      "Alarm",      "2",     3,   9,     9,     Width::Int16,  2,   250,   -1,   false,    kLocked,  kEmptied,  kTenthSecond, kShown},
+    {Field::RSsense,      "Rest.",      "2",     3,   10,    10,    Width::Int16,  2,   250,   -1,   false,    kLocked,  kEmptied,  kTenthSecond, kShown},
+    {Field::ACTRsense,    "AC-TR",      "5",     3,   11,    13,    Width::Int16,  5,   250,   -1,   false,    kLocked,  kEmptied,  kTenthSecond, kShown},
+    {Field::ACsense,      "AC-OK",      "5",     3,   12,    14,    Width::Int16,  5,   250,   -1,   false,    kLocked,  kEmptied,  kTenthSecond, kShown},
+    {Field::GSMnum_3,     "GSM_3",      "359",   18,  13,    3,     Width::None,   0,   0,     -1,   false,    kLocked,  kEmptied,  kNone,        kShown},
+    {Field::GSMnum_4,     "GSM_4",      "359",   18,  14,    4,     Width::None,   0,   0,     -1,   false,    kLocked,  kEmptied,  kNone,        kShown},
+    {Field::SRV,          "NumSRV",     "4",     1,   15,    16,    Width::Byte,   0,   4,     -1,   false,    kFree,    kKept,     kNone,        kShown},
+    {Field::APN,          "APN",        "",      28,  16,    0,     Width::None,   0,   0,     -1,   false,    kFree,    kKept,     kNone,        kShown},
+    {Field::APNun,        "User",       "",      13,  17,    0,     Width::None,   0,   0,     -1,   false,    kFree,    kKept,     kNone,        kShown},
+    {Field::APNps,        "Pass",       "",      13,  18,    0,     Width::None,   0,   0,     -1,   false,    kFree,    kKept,     kNone,        kSecret},
+    {Field::RingTime,     "Ring Time",  "2",     1,   19,    17,    Width::Byte,   2,   9,     -1,   false,    kLocked,  kKept,     kTenSeconds,  kShown},
 }};
 // clang-format on
 

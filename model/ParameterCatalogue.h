@@ -31,6 +31,13 @@ inline constexpr int kBlockCount = 21;
 // be digits.
 enum class Width { None, Byte, Int16, Int32 };
 
+// How a parameter's number counts: one step of it is `tenths` tenths of `symbol`
+// (a sense time of 25 is 2.5 s). No symbol: a number, a text or a phone number.
+struct Unit {
+    const char* symbol;
+    int tenths;
+};
+
 // One text parameter, everything about it in one row.
 struct Parameter {
     Field field;
@@ -48,6 +55,7 @@ struct Parameter {
     bool rewriteFourDigits; // the object number is written back with leading zeros
     bool lockedOutsideProgramMode;
     bool emptiedByClear;
+    Unit unit;   // what min..max count in; `alsoAllowed` is a setting of its own, not a quantity
     bool secret; // never shown where others may read it: only whether it is set
 };
 

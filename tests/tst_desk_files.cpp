@@ -8,6 +8,7 @@
 #include "support/FileFaults.h"
 #include "support/ModalBoxes.h"
 #include "support/Pty.h"
+#include "support/RecordQuestions.h"
 #include "support/SimulatorProcess.h"
 #include "support/WindowDriver.h"
 #include "ui/ControlCatalogue.h"
@@ -67,6 +68,7 @@ struct Desk {
         const char* action = which == QLatin1String("Open")   ? "actionOpen"
                              : which == QLatin1String("Save") ? "actionSave"
                                                               : "actionExportRecord";
+        RecordQuestions asked({}); // the export asks for the site first: as it was
         desk.findChild<QAction*>(action)->trigger();
     }
 };
@@ -128,6 +130,13 @@ private:
 
 class DeskFilesTest : public QObject {
     Q_OBJECT
+public:
+    // What the export remembers goes to a settings folder of the test's own.
+    static void initMain() {
+        static QTemporaryDir settings;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
+    }
+
 private slots:
     void openRefusesWhatIsNoFile_data();
     void openRefusesWhatIsNoFile();

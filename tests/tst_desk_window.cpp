@@ -6,17 +6,20 @@
 #include "serial/SerialPort.h"
 #include "support/ModalBoxes.h"
 #include "support/Pty.h"
+#include "support/RecordQuestions.h"
 #include "support/SimulatorProcess.h"
 #include "support/WindowDriver.h"
 #include "ui/CompareDialog.h"
 #include "ui/ControlCatalogue.h"
 #include "ui/DeskWindow.h"
 #include "ui/LineMonitor.h"
+#include "ui/RecordDetailsDialog.h"
 #include "ui/TerminalWindow.h"
 #include "ui/Twips.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -201,12 +204,46 @@ public:
 private:
     QTimer poller_;
 };
+
+// The record's words as a PDF reader extracts them, and the height of the smallest.
+struct RecordText {
+    QString text; // in the page's order, blanks between words as they come
+    // The text without blanks: a reader's layout may join a short word to the one before.
+    bool says(const QString& words) const {
+        return QString(text).remove(QLatin1Char(' ')).contains(QString(words).remove(QLatin1Char(' ')));
+    }
+    double smallestWord = 0;
+};
+RecordText readRecord(const QString& pdf) {
+    RecordText read;
+    QProcess text;
+    text.start(QStandardPaths::findExecutable("pdftotext"), {"-layout", pdf, "-"});
+    if (!text.waitForFinished(10000)) return read;
+    read.text = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    QProcess boxes;
+    boxes.start(QStandardPaths::findExecutable("pdftotext"), {"-bbox", pdf, "-"});
+    if (!boxes.waitForFinished(10000)) return read;
+    const QRegularExpression word(R"re(yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)")re");
+    read.smallestWord = 1000;
+    for (auto it = word.globalMatch(QString::fromUtf8(boxes.readAllStandardOutput())); it.hasNext();) {
+        const auto m = it.next();
+        read.smallestWord = qMin(read.smallestWord, m.captured(2).toDouble() - m.captured(1).toDouble());
+    }
+    return read;
+}
 } // namespace
 
 Q_DECLARE_METATYPE(zuvori::Field)
 
 class DeskWindowTest : public QObject {
     Q_OBJECT
+public:
+    // The installer's answers are kept in a settings folder of the test's own.
+    static void initMain() {
+        static QTemporaryDir settings;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
+    }
+
 private slots:
     void menusAroundTheDesignedWindow();
     void openingAFileFillsTheWindowAndMarksWhatDiffers();
@@ -221,6 +258,8 @@ private slots:
     void aboutShortensALongFolderInItsMiddle();
     void compareFindsExactlyWhatDiffers();
     void recordHoldsEveryParameterOnOnePage();
+    void recordRemembersTheInstallersAnswers();
+    void recordSaysWhereItsValuesComeFrom();
     void lineMonitorShowsAFullRead();
     void lineMonitorKeepsTheNewestLines();
     void filesAndComparisonWaitForAWrite();
@@ -523,12 +562,14 @@ void DeskWindowTest::compareFindsExactlyWhatDiffers() {
     QCOMPARE(module.frames("read"), 21);
 }
 
-// The record's text, as a PDF reader extracts it: every parameter by name and value,
-// the flags as a table, the password as asterisks, on one page.
+// The record's text, as a PDF reader extracts it: what the installer answered, every
+// parameter by name and value with its unit, the flags as a table, the password only as
+// set, on one page in letters a person reads; edits not in a module are said so.
 void DeskWindowTest::recordHoldsEveryParameterOnOnePage() {
     const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
     const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
     Desk d;
+    d.desk.setClock([] { return QDateTime(QDate(2026, 12, 13), QTime(10, 15)); });
     d.enterProgramMode();
     typeOver(d.field(Field::Obj), "42");
     typeOver(d.field(Field::GSMnum), "+359888765432");
@@ -536,6 +577,8 @@ void DeskWindowTest::recordHoldsEveryParameterOnOnePage() {
     typeOver(d.field(Field::APNps), "Zq7secret");
     click(d.terminal().findChild<QCheckBox*>("Check9_4")); // GSM-1 for SMS
     d.chosen = d.path("record");
+    RecordQuestions questions(
+        {"Bakery Petrov", "Ivan Georgiev", "Panel in the back office\nSiren on the roof"});
     d.action("actionExportRecord")->trigger();
     const QString pdf = d.path("record.pdf");
     QVERIFY(readFile(pdf).startsWith("%PDF-"));
@@ -546,21 +589,107 @@ void DeskWindowTest::recordHoldsEveryParameterOnOnePage() {
     QProcess info;
     info.start(pdfinfo, {pdf});
     QVERIFY(info.waitForFinished(10000));
-    QVERIFY2(info.readAllStandardOutput().contains("Pages:           1\n"), "more than one page");
-    QProcess text;
-    text.start(pdftotext, {"-layout", pdf, "-"});
-    QVERIFY(text.waitForFinished(10000));
-    const QString page = QString::fromUtf8(text.readAllStandardOutput()).simplified();
-    for (const char* expected :
-         {"Object 0042", "GSM 1 telephone number +359888765432", "Object number 0042",
-          "Alarm sense (x 0.1 s) 120", "Central station 1", "Radio format 1", "Test period 2",
-          "Output period 0", "Ring time (x 10 s) 2", "Number of servers 4",
-          "GPRS access point (APN) inet-gprs.mtel.bg", "GPRS password *********", "Ring in ALARM",
-          "SMS-OUTPUT REVERSE no", "GSM 1 yes no", "GSM 2 no no", "SMS on output (SMS-OUTPUT) yes",
-          "GPRS/SMS mode yes", "ZUvori for GSM-R5K9 - ver.3.6.19"})
-        QVERIFY2(page.contains(QString::fromLatin1(expected)),
+    QVERIFY2(QRegularExpression("\\bPages: +1\\n")
+                 .match(QString::fromLatin1(info.readAllStandardOutput()))
+                 .hasMatch(),
+             "more than one page");
+    const RecordText record = readRecord(pdf);
+    const QString& page = record.text;
+    for (const char* expected : {"Object 0042",
+                                 "Site or customer Bakery Petrov",
+                                 "Installer Ivan Georgiev",
+                                 "Record made 2026-12-13 10:15 with ZUvori for GSM-R5K9 - ver.3.6.19",
+                                 "NOT written to a module: values as shown in the window",
+                                 "GSM 1 telephone number +359888765432",
+                                 "Object number 0042",
+                                 "Alarm sense time 12.0 s",
+                                 "Central station 1",
+                                 "Radio format 1",
+                                 "Test period 2 h",
+                                 "Output period 0 s",
+                                 "Ring time 20 s",
+                                 "Number of servers 4",
+                                 "Access point (APN) inet-gprs.mtel.bg",
+                                 "Password set",
+                                 "Ring in ALARM",
+                                 "SMS-OUTPUT REVERSE no",
+                                 "GSM 1 yes no",
+                                 "GSM 2 no no",
+                                 "SMS on output (SMS-OUTPUT) yes",
+                                 "GPRS/SMS mode yes",
+                                 "Panel in the back office",
+                                 "Siren on the roof",
+                                 "Installer's signature"})
+        QVERIFY2(record.says(QString::fromLatin1(expected)),
                  qPrintable(QString(expected) + " not in: " + page));
     QVERIFY(!page.contains("Zq7"));
+    QVERIFY2(record.smallestWord >= 8, qPrintable(QString("a word %1 pt high").arg(record.smallestWord)));
+}
+
+// The installer types the site, the name and notes once; the next export, also in a
+// later session of the tool, opens with them. Cancel writes nothing.
+void DeskWindowTest::recordRemembersTheInstallersAnswers() {
+    {
+        Desk d;
+        d.chosen = d.path("first.pdf");
+        RecordQuestions questions({"Pharmacy Nova", "Maria Ilieva", "Keypad by the door"});
+        d.action("actionExportRecord")->trigger();
+        QVERIFY(QFileInfo::exists(d.path("first.pdf")));
+    }
+    const QString program = QCoreApplication::applicationName();
+    const QString kept = QString("%1/%2/%2.ini").arg(qEnvironmentVariable("XDG_CONFIG_HOME"), program);
+    QVERIFY2(QFileInfo::exists(kept), qPrintable(kept));
+    Desk d;
+    d.chosen = d.path("second.pdf");
+    {
+        RecordQuestions questions({}, false);
+        d.action("actionExportRecord")->trigger();
+        QCOMPARE(questions.found, (QStringList{"Pharmacy Nova", "Maria Ilieva", "Keypad by the door"}));
+        QVERIFY(!QFileInfo::exists(d.path("second.pdf")));
+    }
+    RecordQuestions questions({});
+    d.action("actionExportRecord")->trigger();
+    QVERIFY(QFileInfo::exists(d.path("second.pdf")));
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("pdftotext (poppler-utils) reads the record");
+    const RecordText record = readRecord(d.path("second.pdf"));
+    QVERIFY2(record.says("Site or customer Pharmacy Nova") && record.says("Installer Maria Ilieva") &&
+                 record.says("Keypad by the door"),
+             qPrintable(record.text));
+}
+
+// A record after a read says when the module was read; after a verified write, when the
+// module was found to hold it; after an edit, that the values are in no module.
+void DeskWindowTest::recordSaysWhereItsValuesComeFrom() {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("pdftotext (poppler-utils) reads the record");
+    Desk d;
+    QDateTime now(QDate(2026, 12, 13), QTime(9, 30));
+    d.desk.setClock([&now] { return now; });
+    SimulatorProcess module(d.folder.filePath("com1"), {"--quiet-start"});
+    d.openAndProgram(module);
+    const auto exported = [&d](const char* name) {
+        d.chosen = d.path(name);
+        RecordQuestions questions({});
+        d.action("actionExportRecord")->trigger();
+        return readRecord(d.path(name));
+    };
+
+    click(d.terminal().findChild<QPushButton*>("Command3"));
+    QTRY_VERIFY_WITH_TIMEOUT(d.terminal().linkState().readStep == 0, 10000);
+    now = now.addSecs(600);
+    QVERIFY2(exported("read.pdf").says("Read from the module on 2026-12-13 09:30"), "after the read");
+
+    typeOver(d.field(Field::Obj), "77");
+    QVERIFY2(exported("edited.pdf").says("NOT written to a module: values as shown in the window"),
+             "after an edit");
+
+    click(d.terminal().findChild<QPushButton*>("Command4"));
+    QTRY_VERIFY_WITH_TIMEOUT(module.frames("read") == 42 && d.terminal().linkState().readStep == 0, 30000);
+    now = now.addSecs(600);
+    const RecordText written = exported("written.pdf");
+    QVERIFY2(written.says("Verified in the module on 2026-12-13 09:40") && written.says("Object 0077"),
+             qPrintable(written.text));
 }
 
 // Everything since the port opened, as it went over the line, named; the password hidden.

@@ -16,6 +16,7 @@
 #include "ui/OperationGate.h"
 #include "ui/OperatorQuestions.h"
 #include "ui/QuitGuard.h"
+#include "ui/RecordDetailsDialog.h"
 #include "ui/ScreenFit.h"
 #include "ui/StatusNarration.h"
 #include "ui/TerminalWindow.h"
@@ -68,6 +69,8 @@ DeskWindow::DeskWindow(SerialPort& port, QWidget* parent) : QMainWindow(parent),
     // stand for what happened, not for what was before it.
     connect(terminal_, &TerminalWindow::eventsShown, this,
             [this](const QList<SessionEvent>& events) { followSession(events); });
+    connect(&terminal_->link(), &SessionLink::eventsReady, this,
+            [this](const QList<SessionEvent>& events) { recordSource_.note(events, clock_()); });
     connect(&terminal_->link(), &SessionLink::frameSent, monitor_, &LineMonitor::noteSent);
     connect(&terminal_->link(), &SessionLink::bytesReceived, monitor_, &LineMonitor::noteReceived);
     connect(terminal_, &TerminalWindow::portChanged, this, [this](bool open, bool lost) {
@@ -127,10 +130,12 @@ void DeskWindow::buildMenus() {
     save->setObjectName(QStringLiteral("actionSave"));
     save->setShortcut(QKeySequence::Save);
     QAction* record = file->addAction(QStringLiteral("&Export record..."), this, [this] {
+        RecordDetailsDialog asked(this);
+        if (asked.exec() != QDialog::Accepted) return;
         QString path = chooseFile_(FileChoice::Export);
         if (path.isEmpty()) return;
         if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
-        exportRecord(path);
+        exportRecord(path, asked.details());
     });
     record->setObjectName(QStringLiteral("actionExportRecord"));
     file->addSeparator();
@@ -285,15 +290,18 @@ bool DeskWindow::saveConfiguration(const QString& path) {
     return true;
 }
 
-bool DeskWindow::exportRecord(const QString& path) {
+bool DeskWindow::exportRecord(const QString& path, const RecordDetails& details) {
     const ParameterValues values = terminal_->shownValues();
     if (const auto fault = checkConfiguration(values)) {
         warn(QStringLiteral("No record was written: a value cannot go to a module."), fault->text());
         return false;
     }
-    QString error;
-    if (!exportModuleRecord(path, values, QDateTime::currentDateTime(),
-                            QString::fromLatin1(cat::kWindowCaption), &error)) {
+    const RecordContent content{values, details,
+                                recordSource_.sentence(!terminal_->unwrittenChanges().isEmpty()), clock_(),
+                                QString::fromLatin1(cat::kWindowCaption)};
+    const QString error =
+        replaceWholeFile(path, moduleRecordPdf(content, recordPageSize(QLocale())), FileReaders::AsUsual);
+    if (!error.isEmpty()) {
         warn(QStringLiteral("No record was written."), error);
         return false;
     }

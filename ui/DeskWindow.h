@@ -2,6 +2,8 @@
 
 #include "model/ParameterValues.h"
 #include "protocol/SessionOutput.h"
+#include "ui/ModuleRecord.h"
+#include "ui/RecordSource.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -38,7 +40,9 @@ public:
     bool saveConfiguration(const QString& path);
 
     // Writes the one-page record of what the window shows, as a PDF.
-    bool exportRecord(const QString& path);
+    bool exportRecord(const QString& path, const RecordDetails& details);
+    // What the desk takes as the time now, for the record's dates.
+    void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
 
     enum class FileChoice { Open, Save, Export };
     // How a file is chosen for the menus: a dialog, unless a test says otherwise.
@@ -70,6 +74,8 @@ private:
     StatusNarration* narration_ = nullptr;
     bool quitDecided_ = false; // asked and answered: the next close goes through
     bool moduleKnown_ = false; // a block was read, or a write verified: the window knows the module
+    RecordSource recordSource_;
+    std::function<QDateTime()> clock_ = [] { return QDateTime::currentDateTime(); };
 };
 
 } // namespace zuvori

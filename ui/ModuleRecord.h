@@ -2,18 +2,44 @@
 
 #include "model/ParameterValues.h"
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QFont>
+#include <QLocale>
+#include <QPageSize>
 #include <QString>
 
 namespace zuvori {
 
-// The one-page record an installer leaves in the customer's file: the object number as
-// its title, when and with which tool, every parameter by its readable name, the
-// SMS/ring flags as a table. The GPRS password shows as asterisks.
-QString moduleRecordHtml(const ParameterValues& values, const QDateTime& when, const QString& tool);
+// What the installer adds to the record by hand.
+struct RecordDetails {
+    QString site; // site or customer name
+    QString installer;
+    QString notes;
+};
 
-// Writes the record as a PDF (A4), atomically; false with `error` set when it cannot.
-bool exportModuleRecord(const QString& path, const ParameterValues& values, const QDateTime& when,
-                        const QString& tool, QString* error);
+// Everything one record shows.
+struct RecordContent {
+    ParameterValues values;
+    RecordDetails details;
+    QString source; // where the values come from, as one sentence
+    QDateTime made; // when the record was made
+    QString tool;   // the program and its version
+};
+
+// The one-page record an installer leaves in the customer's file: the object number as
+// its title, the site, the installer and where the values come from, every parameter by
+// its readable name with its unit, the SMS/ring flags as tables, notes and a line to
+// sign on. A secret shows only as whether it is set.
+QString moduleRecordHtml(const RecordContent& content);
+
+// The paper of the place: Letter where the locale measures in US units, A4 elsewhere.
+QPageSize recordPageSize(const QLocale& locale);
+
+// The font of the record's text.
+QFont recordFont();
+
+// The record as a PDF document, laid out in points on `page`.
+QByteArray moduleRecordPdf(const RecordContent& content, const QPageSize& page);
 
 } // namespace zuvori
