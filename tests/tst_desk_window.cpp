@@ -4,6 +4,7 @@
 #include "model/ParameterCatalogue.h"
 #include "serial/LinkTimer.h"
 #include "serial/SerialPort.h"
+#include "support/FocusWalk.h"
 #include "support/ModalBoxes.h"
 #include "support/Pty.h"
 #include "support/RecordQuestions.h"
@@ -254,6 +255,8 @@ private slots:
     void readAsksBeforeDiscardingEdits();
     void statusBarSaysWhatHappens();
     void gprsSettingsExtendTheWindow();
+    void keyboardStaysInTheShownWindow();
+    void tickBoxesTakeTabRowByRow();
     void aboutNamesTheVersionAndWhereEachPortLeads();
     void aboutShortensALongFolderInItsMiddle();
     void compareFindsExactlyWhatDiffers();
@@ -459,6 +462,77 @@ void DeskWindowTest::statusBarSaysWhatHappens() {
 }
 
 // The GPRS block lies below the designed window; the view shows it, and hides it again.
+// With the GPRS settings out of view, Tab from the last sense box never reaches the
+// controls below the window's edge, and what is typed next goes nowhere hidden; shown,
+// they are in the Tab order again. Hiding them or pressing Active takes the focus out
+// of them.
+void DeskWindowTest::keyboardStaysInTheShownWindow() {
+    Desk d;
+    d.desk.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d.desk));
+    SimulatorProcess module(d.folder.filePath("com1"), {"--quiet-start"});
+    d.openAndProgram(module);
+    TerminalWindow& window = d.terminal();
+    QLineEdit* acOk = d.field(Field::ACsense);
+    QLineEdit* apn = d.field(Field::APN);
+    const QString apnBefore = apn->text();
+
+    acOk->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(acOk, Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), "10");
+    QCOMPARE(apn->text(), apnBefore);
+    QVERIFY(!apn->hasFocus());
+    acOk->setFocus(Qt::TabFocusReason);
+    FocusWalk walk = walkWithTab(&window, 80);
+    QVERIFY2(walk.outOfView.isEmpty(), qPrintable("Tab reached " + walk.outOfView.join(", ")));
+    QVERIFY(walk.names.contains("txGSMnum")); // the walk went round the whole window
+
+    d.action("actionGprsSettings")->setChecked(true);
+    acOk->setFocus(Qt::TabFocusReason);
+    walk = walkWithTab(&window, 80);
+    for (const char* shown : {"txAPN", "txAPNun", "txAPNps", "txSRV", "Check8_1"})
+        QVERIFY2(walk.names.contains(shown), shown);
+    apn->setFocus(Qt::TabFocusReason);
+    QVERIFY(apn->hasFocus());
+    d.action("actionGprsSettings")->setChecked(false);
+    QVERIFY(!apn->hasFocus());
+    QVERIFY(QApplication::focusWidget() && inView(&window, QApplication::focusWidget()));
+
+    // Active locks the focused box; the focus moves on, into the window's shown part.
+    acOk->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(acOk, Qt::Key_Tab, Qt::ShiftModifier); // to AC-TR, still in view
+    auto* active = window.findChild<QPushButton*>("Command6");
+    active->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(active, Qt::Key_Space);
+    QVERIFY(!window.linkState().programMode);
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY2(!focused || inView(&window, focused), qPrintable(focused->objectName()));
+    walk = walkWithTab(&window, 60);
+    QVERIFY2(walk.outOfView.isEmpty(), qPrintable("Tab reached " + walk.outOfView.join(", ")));
+}
+
+// The tick boxes take Tab in the order a person reads them: row by row from the top,
+// left to right in a row; the GPRS tick last, once the GPRS settings are shown.
+void DeskWindowTest::tickBoxesTakeTabRowByRow() {
+    Desk d;
+    d.desk.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d.desk));
+    d.action("actionGprsSettings")->setChecked(true);
+    d.terminal().findChild<QCheckBox*>("Check9_4")->setFocus(Qt::TabFocusReason);
+    QStringList ticks{"Check9_4"};
+    for (const QString& name : walkWithTab(&d.terminal(), 40).names)
+        if (name.startsWith("Check") && !ticks.contains(name)) ticks << name;
+    QCOMPARE(ticks,
+             (QStringList{"Check9_4", "Check8_7", "Check8_2",               // GSM_1 row
+                          "Check9_5", "Check9_0",                           // GSM_2
+                          "Check8_5", "Check8_3",                           // GSM_3
+                          "Check8_6", "Check8_4",                           // GSM_4
+                          "Check9_1",                                       // Alarm row: AL
+                          "Check8_0",                                       // Test row: OC
+                          "Check9_6", "Check9_3",                           // Output row: OUT, AC
+                          "Check10", "Check9_7", "Check9_2", "Check8_1"})); // REVERSE, START, BAT; GPRS
+}
+
 void DeskWindowTest::gprsSettingsExtendTheWindow() {
     Desk d;
     QAction* gprs = d.action("actionGprsSettings");

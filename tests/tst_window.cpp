@@ -383,6 +383,7 @@ void WindowTest::operatorListAppliesOnlyAPick() {
     QFETCH(int, picked);
     QFETCH(int, applied);
     Fixture f;
+    f.window->showGprsSettings(true); // the list lies below the designed area
     f.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
     typeOver(f.field(Field::APN), "apn.typed.by.hand");

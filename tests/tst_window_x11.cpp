@@ -1,7 +1,9 @@
 // The window on a real X server, as a window manager sees it. The tests run this
 // under xvfb-run with QT_QPA_PLATFORM=xcb; anywhere else it reports itself skipped.
 #include "model/ParameterDifferences.h"
+#include "serial/LinkTimer.h"
 #include "serial/SerialPort.h"
+#include "support/FocusWalk.h"
 #include "support/StandInWindowManager.h"
 #include "ui/ApplicationSetup.h"
 #include "ui/CompareDialog.h"
@@ -13,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
@@ -50,6 +53,7 @@ private slots:
     void frameIsCentredOnTheWorkArea_data();
     void frameIsCentredOnTheWorkArea();
     void everyWindowStaysOnTheWorkArea();
+    void tabStaysInTheShownWindow();
 };
 
 void WindowOnX11Test::initTestCase() {
@@ -175,6 +179,40 @@ void WindowOnX11Test::everyWindowStaysOnTheWorkArea() {
     compare.show();
     QVERIFY(QTest::qWaitForWindowExposed(&compare));
     QTRY_VERIFY2(tolerated.contains(manager->frameOf(compare.winId())), qPrintable(placement(compare)));
+}
+
+// With a window manager giving the desk the focus, Tab from the last sense box goes round
+// the shown window only; nothing typed lands in a GPRS box below the window's edge.
+void WindowOnX11Test::tabStaysInTheShownWindow() {
+    QTemporaryDir links;
+    SerialPort port(links.path());
+    DeskWindow desk(port);
+    desk.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&desk));
+    desk.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&desk));
+    TerminalWindow& window = desk.terminal();
+    window.receive(QByteArray(1, char(0xA4))); // a reset notice, then program mode confirmed
+    window.receive(QByteArray(1, char(0xC2)));
+    emit window.findChild<LinkTimer*>("Timer2")->tick();
+    auto* acOk = window.findChild<QLineEdit*>(catalogue::fieldControl(Field::ACsense).objectName);
+    auto* apn = window.findChild<QLineEdit*>(catalogue::fieldControl(Field::APN).objectName);
+    QVERIFY(acOk->isEnabled());
+    const QString apnBefore = apn->text();
+
+    acOk->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(acOk->hasFocus());
+    QTest::keyClick(acOk, Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), "10");
+    QCOMPARE(apn->text(), apnBefore);
+    const FocusWalk walk = walkWithTab(&window, 80);
+    QVERIFY2(walk.outOfView.isEmpty(), qPrintable("Tab reached " + walk.outOfView.join(", ")));
+    QVERIFY(walk.names.contains("txGSMnum"));
+
+    desk.findChild<QAction*>("actionGprsSettings")->setChecked(true);
+    acOk->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(acOk, Qt::Key_Tab);
+    QVERIFY(apn->hasFocus()); // shown, the GPRS settings follow the last sense box
 }
 
 int main(int argc, char* argv[]) {

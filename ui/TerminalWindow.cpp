@@ -8,6 +8,7 @@
 #include "serial/SerialPort.h"
 #include "serial/SessionLink.h"
 #include "ui/ControlCatalogue.h"
+#include "ui/FocusChain.h"
 #include "ui/LampImage.h"
 #include "ui/TextFit.h"
 #include "ui/TypedLengthLimit.h"
@@ -88,6 +89,11 @@ TerminalWindow::TerminalWindow(SerialPort& port, QWidget* parent) : QWidget(pare
     buildControls();
     connectHandlers();
     formLoad();
+    QList<QWidget*> ticks;
+    for (const auto& design : cat::checkBoxes())
+        ticks << findChild<QCheckBox*>(QString::fromLatin1(design.name));
+    orderByRows(ticks);
+    showGprsSettings(false);
 }
 
 TerminalWindow::~TerminalWindow() = default;
@@ -291,8 +297,10 @@ void TerminalWindow::resizeEvent(QResizeEvent* event) {
 
 void TerminalWindow::showGprsSettings(bool shown) {
     gprsShown_ = shown;
-    setFixedSize(pixels(cat::kClientWidthTwips),
-                 pixels(shown ? cat::kGprsHeightTwips : cat::kClientHeightTwips));
+    const int height = pixels(shown ? cat::kGprsHeightTwips : cat::kClientHeightTwips);
+    setFixedSize(pixels(cat::kClientWidthTwips), height);
+    // What lies below the window's edge takes no keys.
+    keepFocusInView(this, height);
 }
 
 void TerminalWindow::closeEvent(QCloseEvent* event) {
