@@ -6,6 +6,7 @@
 #include "model/ParameterCatalogue.h"
 #include "serial/SerialPort.h"
 #include "support/DesignDefaults.h"
+#include "support/RecordQuestions.h"
 #include "support/SimulatorProcess.h"
 #include "support/WindowDriver.h"
 #include "ui/CompareDialog.h"
@@ -121,8 +122,9 @@ public:
                 auto* message = qobject_cast<QMessageBox*>(guarded.data());
                 if (message && message->button(QMessageBox::Yes))
                     message->button(QMessageBox::Yes)->click();
-                else if (auto* dialog = qobject_cast<QDialog*>(guarded.data()))
-                    dialog->reject();
+                else if (auto* dialog = qobject_cast<QDialog*>(guarded.data());
+                         dialog && !qobject_cast<RecordDetailsDialog*>(dialog))
+                    dialog->reject(); // the export's questions are answered by the walk itself
             });
         });
         poller_.start(5);
@@ -153,6 +155,13 @@ private:
 
 class SecretWalkTest : public QObject {
     Q_OBJECT
+public:
+    // What the export remembers goes to a settings folder of the test's own.
+    static void initMain() {
+        static QTemporaryDir settings;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
+    }
+
 private slots:
     void commandLineNeverShowsThePassword();
     void windowNeverShowsThePassword();
@@ -258,6 +267,7 @@ void SecretWalkTest::windowNeverShowsThePassword() {
     QVERIFY2(!leaks(monitor), monitor.constData());
     typeOver(secretField, kPassword);
     chosen = links.filePath("record.pdf");
+    RecordQuestions asked({"Site", "Installer", "Notes"});
     desk.findChild<QAction*>("actionExportRecord")->trigger();
     QVERIFY(readFile(chosen).startsWith("%PDF-"));
     look();
@@ -270,10 +280,11 @@ void SecretWalkTest::windowNeverShowsThePassword() {
     const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
     if (pdftotext.isEmpty()) QSKIP("pdftotext (Debian package poppler-utils) reads the record");
     QProcess text;
-    text.start(pdftotext, {chosen, "-"});
+    text.start(pdftotext, {"-layout", chosen, "-"});
     QVERIFY(text.waitForFinished(10000));
     const QByteArray page = text.readAllStandardOutput();
-    QVERIFY(page.contains("GPRS password"));
+    // The record says the password is set, and no more.
+    QVERIFY2(QString::fromUtf8(page).simplified().contains("Password set"), page.constData());
     QVERIFY2(!leaks(page), page.constData());
 }
 
