@@ -9,8 +9,9 @@ constexpr bool kLocked = true, kFree = false;
 constexpr bool kEmptied = true, kKept = false;
 constexpr bool kSecret = true, kShown = false;
 // The window states tenths of a second for the sense times and tens of seconds for the
-// ring time; the test period counts hours and the output period seconds in the module.
-constexpr Unit kNone{"", 0}, kTenthSecond{"s", 1}, kSecond{"s", 10}, kTenSeconds{"s", 100}, kHour{"h", 10};
+// ring time. What the test and output periods count in is the module's own business:
+// the tool states no unit for them rather than guess one on a customer's record.
+constexpr Unit kNone{"", 0}, kTenthSecond{"s", 1}, kTenSeconds{"s", 100};
 
 // Indexed by Field: the order of the enum. "check" is the field's place among the
 // checks of "Write par." (0: none); "program": locked until the module confirms program
@@ -24,8 +25,8 @@ constexpr std::array<Parameter, kFieldCount> kParameters = {{
     {Field::Sys,          "Sys",        "1",     1,   3,     5,     Width::Byte,   0,   7,     -1,   false,    kLocked,  kEmptied,  kNone,        kShown},
     {Field::RF,           "RF",         "1",     1,   3,     7,     Width::Byte,   0,   2,     -1,   false,    kLocked,  kEmptied,  kNone,        kShown},
     {Field::Obj,          "Obj",        "0001",  4,   3,     6,     Width::Int32,  1,   8000,  -1,   true,     kLocked,  kEmptied,  kNone,        kShown},
-    {Field::Test,         "Test",       "2",     3,   4,     8,     Width::Int16,  0,   240,   -1,   false,    kLocked,  kEmptied,  kHour,        kShown},
-    {Field::Rele,         "Output",     "0",     3,   6,     15,    Width::Int16,  0,   240,   250,  false,    kLocked,  kEmptied,  kSecond,      kShown},
+    {Field::Test,         "Test",       "2",     3,   4,     8,     Width::Int16,  0,   240,   -1,   false,    kLocked,  kEmptied,  kNone,        kShown},
+    {Field::Rele,         "Output",     "0",     3,   6,     15,    Width::Int16,  0,   240,   250,  false,    kLocked,  kEmptied,  kNone,        kShown},
     {Field::OPsense,      "Open",       "2",     3,   7,     12,    Width::Int16,  2,   250,   -1,   false,    kLocked,  kEmptied,  kTenthSecond, kShown},
     {Field::CLsense,      "Close",      "2",     3,   8,     11,    Width::Int16,  2,   250,   -1,   false,    kLocked,  kEmptied,  kTenthSecond, kShown},
     {Field::ALsense,      "Alarm",      "2",     3,   9,     9,     Width::Int16,  2,   250,   -1,   false,    kLocked,  kEmptied,  kTenthSecond, kShown},

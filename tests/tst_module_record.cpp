@@ -188,8 +188,8 @@ void ModuleRecordTest::saysEveryValueWithItsUnit() {
                                  "Radio format 1",
                                  "GSM 1 telephone number +359888765432",
                                  "GSM 2 telephone number 0888123456",
-                                 "Test period 24 h",
-                                 "Output period 10 s",
+                                 "Test period 24",
+                                 "Output period 10",
                                  "Alarm sense time 12.0 s",
                                  "Restore sense time 2.5 s",
                                  "Open sense time 0.2 s",
@@ -279,12 +279,10 @@ void ModuleRecordTest::valuesInTheUnitOfTheirRow_data() {
                                 << "25.0 s";
     QTest::newRow("ring time in tens of seconds") << Field::RingTime << "9"
                                                   << "90 s";
-    QTest::newRow("test period") << Field::Test << "24"
-                                 << "24 h";
-    QTest::newRow("no test") << Field::Test << "0"
-                             << "0 h";
-    QTest::newRow("output period") << Field::Rele << "240"
-                                   << "240 s";
+    QTest::newRow("test period: the module's unit") << Field::Test << "24"
+                                                    << "24";
+    QTest::newRow("output period: the module's unit") << Field::Rele << "240"
+                                                      << "240";
     QTest::newRow("output 250 is a setting") << Field::Rele << "250"
                                              << "250";
     QTest::newRow("out of range as it is") << Field::ALsense << "1"
