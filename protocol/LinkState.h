@@ -52,7 +52,7 @@ struct LinkState {
         spoilt = 0;
         repliesDue = 0;
     }
-    // A write outlasts every answer still due (its frames take over ten seconds).
+    // Every answer still due has come or had its time, or the line they were on is gone.
     void forgetStrayAnswers() {
         strayAnswers = 0;
         strayBlock = 0;

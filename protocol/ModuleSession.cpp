@@ -69,7 +69,11 @@ void ModuleSession::setProgramControlsLocked(bool locked) {
 // "Active" would cut it off, and "Clear" would empty what it is still sending, so they
 // wait for it to end.
 bool ModuleSession::writeRunning() const {
-    return (state_.writeStep >= 1 && state_.writeStep <= 22) || state_.verifying;
+    return writeSending() || state_.verifying;
+}
+
+bool ModuleSession::writeSending() const {
+    return state_.writeStep >= 1 && state_.writeStep <= 22;
 }
 
 void ModuleSession::holdForWrite() {

@@ -79,6 +79,8 @@ private:
     // Controls
     void setProgramControlsLocked(bool locked);
     bool writeRunning() const;
+    // The write's frames are going or its last acknowledgement is awaited.
+    bool writeSending() const;
     void holdForWrite();
     void releaseAfterWrite();
 

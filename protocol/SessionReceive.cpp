@@ -35,13 +35,16 @@ void ModuleSession::processChunk(QByteArray chunk) {
         }
         // Inside the reset window nothing is assembled across chunks.
         rxBuffer_.clear();
-    } else if (state_.settling()) {
-        // Stray answers to requests asked again, or of a read that was stopped: once the
-        // last has ended, the read goes on at once.
+    }
+    if (state_.settling() && !writeSending()) {
+        // Stray answers to requests asked again, or of a read that was stopped, also
+        // inside a reset window: the module's notice does not take back what it had
+        // already sent. Once the last has ended, the read goes on at once.
         rxBuffer_.append(chunk);
         dropStrayAnswers();
         return;
-    } else if (!state_.programMode) {
+    }
+    if (!state_.resetSeen && !state_.programMode) {
         controls_.program = false;
         chunk.clear();
         rxBuffer_.clear();
@@ -63,7 +66,13 @@ void ModuleSession::processChunk(QByteArray chunk) {
     // While a write runs, the first "!" decides: at position 2 it is a value or count
     // byte, elsewhere the buffer is a write acknowledgement. Otherwise "!" is data: a
     // password may hold one.
-    const bool writing = state_.writeStep >= 1 && state_.writeStep <= 22;
+    const bool writing = writeSending();
+    // A write's frames draw no reply: a terminator while they go ends an answer still
+    // due to the read the write replaced. What follows it may be an acknowledgement.
+    if (writing && state_.settling()) {
+        dropStrayAnswers();
+        if (rxBuffer_.isEmpty()) return;
+    }
     const qsizetype ack = writing ? rxBuffer_.indexOf(frames::kWriteAck) : -1;
     if (ack >= 0 && ack != 1) {
         rxBuffer_.clear();
@@ -190,7 +199,8 @@ void ModuleSession::replyAccepted(int index) {
 }
 
 // While stray answers are due, every terminator ends one of them; what follows the last
-// one's is no reply either, as no request waits for one.
+// one's is no reply either, as no request waits for one, but may be the acknowledgement
+// of a write frame.
 void ModuleSession::dropStrayAnswers() {
     bool answered = false;
     for (qsizetype end = rxBuffer_.indexOf(frames::kReplyEnd); end >= 0 && state_.settling();
@@ -200,7 +210,7 @@ void ModuleSession::dropStrayAnswers() {
         answered = true;
     }
     if (!state_.settling()) {
-        rxBuffer_.clear();
+        if (!writeSending()) rxBuffer_.clear();
         endSettling();
         return;
     }

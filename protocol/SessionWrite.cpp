@@ -91,10 +91,11 @@ void ModuleSession::write(const ParameterValues& shown) {
     // The write replaces any read still running: its replies would mix with the
     // write's acknowledgements.
     if (state_.readStep || state_.verifying) stopRead();
-    // Answers still due to a stopped read come long before the write's frames end; the
-    // write's acknowledgements must not be dropped as theirs.
-    state_.forgetStrayAnswers();
-    timer(SessionTimer::ReplyTimeout, false);
+    // Answers still due to a stopped read stay counted, each with its wait: a write can
+    // end at any tick (a refused frame, a closed box), and the read that follows must
+    // not take one of them for its first reply. While the frames go they are counted
+    // by the write's receive path, apart from its acknowledgements.
+    if (!state_.settling()) timer(SessionTimer::ReplyTimeout, false);
     timer(SessionTimer::AckTimeout, false);
     state_.written.start();
     state_.discardReceived = true;
@@ -126,8 +127,16 @@ void ModuleSession::writeTick(const ParameterValues& shown) {
         return;
     }
     state_.writeStep = qint16(index + 1);
+    if (state_.writeStep != 22) return;
+    // The frames took longer than any answer still due is waited for: none is left to
+    // come before the read-back.
+    static_assert(kBlockCount * kWritePaceMs > kSettleWaits * kReplyTimeoutMs);
+    if (state_.settling()) {
+        state_.forgetStrayAnswers();
+        timer(SessionTimer::ReplyTimeout, false);
+    }
     // After the last frame only the module's acknowledgement is awaited, for a while.
-    if (state_.writeStep == 22) timer(SessionTimer::AckTimeout, TimerAction::Restart);
+    timer(SessionTimer::AckTimeout, TimerAction::Restart);
 }
 
 // Checks the field as "Write par." does; a wrong one is emptied (no label is coloured).

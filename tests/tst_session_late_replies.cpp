@@ -242,6 +242,10 @@ private slots:
     void readPressedAgainWhileAnswersAreLate();
     void answerThatNeverComesIsWaitedForAWhile();
     void readStartedWhileAnswersAreDueWaitsForThemAll();
+    void writeEndedEarlyLeavesLateAnswersDue_data();
+    void writeEndedEarlyLeavesLateAnswersDue();
+    void answerDueInsideResetWindowIsDropped_data();
+    void answerDueInsideResetWindowIsDropped();
 };
 
 void SessionLateRepliesTest::noValueIsTakenForAnotherBlocks_data() {
@@ -353,6 +357,88 @@ void SessionLateRepliesTest::readStartedWhileAnswersAreDueWaitsForThemAll() {
     QCOMPARE(link.view.sent, QList<QByteArray>{bytes({0xD2, 0x31})});
     link.receive(replyOf(1));
     QCOMPARE(link.view.texts.at(Field::GSMnum), QString("359888123456"));
+}
+
+void SessionLateRepliesTest::writeEndedEarlyLeavesLateAnswersDue_data() {
+    QTest::addColumn<Field>("refused");
+    QTest::addColumn<int>("block");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("block 1 refused") << Field::GSMnum << 1 << QStringLiteral("x");
+    QTest::newRow("block 13 refused") << Field::GSMnum_3 << 13 << QStringLiteral("x");
+    QTest::newRow("block 19 refused") << Field::RingTime << 19 << QStringLiteral("99");
+}
+
+// "Write par." replaces a read whose block 13 was asked for twice and not yet answered;
+// one of the write's frames is refused as it is due, long before the write would have
+// outlasted those answers. The read that follows waits for both (each as long as any
+// answer is waited for) and drops them before it asks for block 1.
+void SessionLateRepliesTest::writeEndedEarlyLeavesLateAnswersDue() {
+    QFETCH(Field, refused);
+    QFETCH(int, block);
+    QFETCH(QString, text);
+    TimedLink link;
+    link.read();
+    link.tick(SessionTimer::ReadRequest);
+    link.answerUpTo(13);
+    link.tick(SessionTimer::ReplyTimeout);
+    link.tick(SessionTimer::ReadRequest); // block 13 asked for again
+    // What the stopped read left empty is typed in.
+    for (Field f : {Field::GSMnum_3, Field::GSMnum_4})
+        link.view.texts[f] = QStringLiteral("777");
+    link.view.texts[Field::RingTime] = QStringLiteral("5");
+    link.write();
+    QVERIFY2(link.state().writeStep == 1, qPrintable(link.view.details.join('|')));
+    for (int k = 1; k < block; ++k)
+        link.tick(SessionTimer::WritePace);
+    link.view.texts[refused] = text;
+    link.tick(SessionTimer::WritePace);
+    QCOMPARE(link.state().writeStep, qint16(0));
+    QCOMPARE(link.seen<event::WriteFailed>().size(), 1);
+
+    link.read();
+    link.view.sent.clear();
+    link.receive(replyOf(13)); // the first request's answer
+    QCOMPARE(link.view.texts.at(Field::GSMnum), QString());
+    link.tick(SessionTimer::ReplyTimeout);
+    QVERIFY(link.view.sent.isEmpty()); // the second's is still due
+    link.receive(replyOf(13));
+    QCOMPARE(link.view.texts.at(Field::GSMnum), QString());
+    if (link.view.sent.isEmpty()) link.tick(SessionTimer::ReadRequest);
+    QCOMPARE(link.view.sent, QList<QByteArray>{bytes({0xD2, 0x31})});
+    link.receive(replyOf(1));
+    QVERIFY(showsModuleValue(link.view, 1));
+}
+
+void SessionLateRepliesTest::answerDueInsideResetWindowIsDropped_data() {
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("program mode confirmed again") << true;
+    QTest::newRow("no confirmation yet") << false;
+}
+
+// Block 13 was asked for and "Read par." pressed again before it answered; then the
+// module announces a reset (and may confirm program mode again at once). Its answer
+// comes inside the reset window: it is dropped there as anywhere, never taken for block
+// 1's reply, and block 1 is asked for only then.
+void SessionLateRepliesTest::answerDueInsideResetWindowIsDropped() {
+    QFETCH(bool, confirmed);
+    TimedLink link;
+    link.read();
+    link.tick(SessionTimer::ReadRequest);
+    link.answerUpTo(13);
+    link.read();
+    link.receive(bytes({0xA4}));
+    if (confirmed) link.receive(bytes({0xC2}));
+    QVERIFY(link.state().resetSeen);
+    link.view.sent.clear();
+    link.view.events.clear();
+    link.receive(replyOf(13));
+    QCOMPARE(link.view.texts.at(Field::GSMnum), QString());
+    QVERIFY(link.seen<event::BlockRead>().isEmpty());
+    if (!confirmed) return; // without program mode the read cannot go on
+    if (link.view.sent.isEmpty()) link.tick(SessionTimer::ReadRequest);
+    QCOMPARE(link.view.sent, QList<QByteArray>{bytes({0xD2, 0x31})});
+    link.receive(replyOf(1));
+    QVERIFY(showsModuleValue(link.view, 1));
 }
 
 QTEST_GUILESS_MAIN(SessionLateRepliesTest)
