@@ -10,7 +10,11 @@
 //     the value the text reads as in any locale (the C library runs under a
 //     comma-decimal LC_NUMERIC where one can be made), and no value byte equal to the
 //     module's reset notice;
-//   - " Write verified " is shown only when the module holds every block the write sent.
+//   - " Write verified " is shown only when the module holds every block the write sent;
+//   - every value a completed read or comparison shows is what the module holds, also
+//     when some blocks answer every request up to 4.5 s late: the timers then fire and
+//     the replies arrive in the order of a clock (unless a timer was made to fire out
+//     of time, or noise reached the tool during the read).
 #include "model/ParameterCatalogue.h"
 #include "protocol/ModuleSession.h"
 #include "support/CommaDecimalLocale.h"
@@ -231,15 +235,77 @@ QString typed(Input& in, Field field) {
 struct Piece {
     QByteArray bytes;
     bool noise;
+    qint64 dueMs = 0; // when it reaches the tool
 };
+
+int intervalOf(SessionTimer t) {
+    switch (t) {
+    case SessionTimer::ReadRequest:
+        return kReadRequestTickMs;
+    case SessionTimer::ResetWindow:
+        return kResetWindowMs;
+    case SessionTimer::WritePace:
+        return kWritePaceMs;
+    case SessionTimer::ReplyTimeout:
+        return kReplyTimeoutMs;
+    case SessionTimer::AckTimeout:
+        return kAckTimeoutMs;
+    }
+    return 0;
+}
+
+// What the module holds for block k, as the window must show it, worked out here from
+// the stored bytes.
+void checkShown(const ParameterValues& shown, const r5k9sim::SimulatedModule& module, int k) {
+    const QByteArray stored = module.stored(k);
+    const Expected& e = expectedOf(k);
+    const auto byte = [&](qsizetype i) {
+        return i < stored.size() ? int(static_cast<unsigned char>(stored.at(i))) : -1;
+    };
+    bool same = true;
+    switch (e.kind) {
+    case Kind::Phone: {
+        QByteArray text = stored;
+        if (text.contains('F')) text.chop(1);
+        same = shown.text(e.field) == QString::fromLatin1(text);
+        break;
+    }
+    case Kind::Text:
+        same = shown.text(e.field) == QString::fromLatin1(stored);
+        break;
+    case Kind::Number:
+        same = shown.text(e.field) == QString::number(byte(0));
+        break;
+    case Kind::Identity:
+        same = shown.text(Field::Sys) == QString::fromLatin1(stored.mid(0, 1)) &&
+               shown.text(Field::RF) == QString::fromLatin1(stored.mid(1, 1)) &&
+               shown.text(Field::Obj) == QString::fromLatin1(stored.mid(2, 4));
+        break;
+    case Kind::Masks:
+        same = shown.flags9 == byte(0) && shown.flags8 == byte(1);
+        break;
+    case Kind::RingMode:
+        same = shown.ringMode == std::optional<quint8>(quint8(byte(0)));
+        break;
+    case Kind::OutputReverse:
+        same = shown.outputReverse == (byte(0) == 1);
+        break;
+    }
+    if (!same) violated("a read or comparison shows a value the module does not hold for its block", stored);
+}
 
 // The session, what its events show, the line and the module at its other end.
 struct Bench {
     ModuleSession session;
     test::Screen view;
     r5k9sim::SimulatedModule module;
-    std::deque<Piece> line; // bytes on their way to the tool
+    std::deque<Piece> line; // bytes on their way to the tool, in the order they arrive
     qint64 nowMs = 0;
+    std::map<SessionTimer, qint64> due; // running timers: when each fires next
+    std::map<int, int> lateMs;          // blocks whose replies come late, always as late
+    // The running read or comparison can be held to the module's contents: the clock has
+    // been kept and no noise has reached the tool since it started.
+    bool readProvable = false;
     int framesToLose = 0;
     // What the running write sent, block by block.
     std::map<int, QByteArray> written;
@@ -263,8 +329,25 @@ struct Bench {
         input(session);
         const SessionOutput output = session.takeOutput();
         view.apply(output);
+        for (const TimerRequest& r : output.timers) {
+            if (r.action == TimerAction::Stop)
+                due.erase(r.timer);
+            else if (r.action == TimerAction::Restart || !due.count(r.timer))
+                due[r.timer] = nowMs + intervalOf(r.timer);
+        }
         bool refusal = false;
         for (const SessionEvent& event : output.events) {
+            if (readProvable && std::holds_alternative<event::ReadCompleted>(event)) {
+                const bool unread =
+                    std::any_of(output.events.begin(), output.events.end(), [](const auto& e) {
+                        return std::holds_alternative<event::OutputReverseUnread>(e);
+                    });
+                for (int k = 1; k <= (unread ? 20 : 21); ++k)
+                    checkShown(session.values(), module, k);
+            }
+            if (const auto* done = std::get_if<event::CompareCompleted>(&event); done && readProvable)
+                for (int k = 1; k <= 21; ++k)
+                    checkShown(done->module, module, k);
             if (const auto* p = std::get_if<event::Progress>(&event); p && (p->value < 0 || p->value > 21))
                 violated("progress out of range");
             if (std::holds_alternative<event::WriteVerified>(event)) verified();
@@ -301,19 +384,61 @@ struct Bench {
             return;
         }
         const auto out = module.receive(frame, nowMs);
+        const bool request = static_cast<unsigned char>(frame.at(0)) == 0xD2 && frame.size() == 2;
+        const int late = request && lateMs.count(frame.at(1) - 0x30) ? lateMs.at(frame.at(1) - 0x30) : 0;
         for (const QByteArray& piece : out.pieces)
-            line.push_back({piece, false});
+            arrive({piece, false, nowMs + late});
+    }
+
+    // Behind everything that arrives no later.
+    void arrive(const Piece& piece) {
+        auto at =
+            std::find_if(line.begin(), line.end(), [&](const Piece& p) { return p.dueMs > piece.dueMs; });
+        line.insert(at, piece);
+    }
+
+    // The clock runs on to the next piece or timer due, whichever comes first, and that
+    // one happens. `only`: run on to this timer (nothing happens if it is not running).
+    void advance(std::optional<SessionTimer> only = std::nullopt) {
+        std::optional<std::pair<qint64, SessionTimer>> next;
+        for (const auto& [t, at] : due)
+            if ((!only || t == *only) && (!next || at < next->first)) next = {at, t};
+        if (only && !next) return;
+        // The pieces due first arrive first.
+        while (!line.empty() && (!next || line.front().dueMs <= next->first)) {
+            nowMs = std::max(nowMs, line.front().dueMs);
+            deliver(1, 0);
+            if (!only) return;
+        }
+        if (!next || !due.count(next->second) || due.at(next->second) != next->first) return;
+        nowMs = std::max(nowMs, next->first);
+        const SessionTimer t = next->second;
+        due[t] = nowMs + intervalOf(t); // a running timer ticks on
+        if (t == SessionTimer::WritePace)
+            drive([shown = view.values()](ModuleSession& s) { s.writeTick(shown); });
+        else
+            drive([t](ModuleSession& s) { s.timerFired(t); });
+    }
+
+    void startRead(bool comparing) {
+        if (comparing)
+            drive([](ModuleSession& s) { s.compare(); });
+        else
+            drive([](ModuleSession& s) { s.read(); });
+        readProvable = true;
     }
 
     void deliver(size_t count, size_t split) {
-        for (size_t i = 0; i < count && !line.empty(); ++i) {
+        // Only what has reached the tool by now: the clock decides when a late reply comes.
+        for (size_t i = 0; i < count && !line.empty() && line.front().dueMs <= nowMs; ++i) {
             Piece piece = line.front();
             line.pop_front();
             if (split > 0 && qsizetype(split) < piece.bytes.size()) {
-                line.push_front({piece.bytes.mid(qsizetype(split)), piece.noise});
+                line.push_front({piece.bytes.mid(qsizetype(split)), piece.noise, piece.dueMs});
                 piece.bytes.truncate(qsizetype(split));
             }
             if (piece.noise && (state().writeStep || state().verifying)) unprovable = true;
+            if (piece.noise) readProvable = false;
             drive([&piece](ModuleSession& s) { s.receive(piece.bytes); });
         }
     }
@@ -339,7 +464,7 @@ struct Bench {
 };
 
 void lineFault(Bench& b, uint8_t which) {
-    switch (which % 6) {
+    switch (which % 7) {
     case 0: // the next frame the tool sends never reaches the module
         ++b.framesToLose;
         break;
@@ -355,16 +480,16 @@ void lineFault(Bench& b, uint8_t which) {
         b.drive([](ModuleSession& s) { s.lineInterrupted(); });
         break;
     case 4:
-        if (b.timer(SessionTimer::ReplyTimeout)) {
-            if (b.state().verifying) b.unprovable = true;
-            b.nowMs += kReplyTimeoutMs;
-            b.drive([](ModuleSession& s) { s.timerFired(SessionTimer::ReplyTimeout); });
-        }
+        b.advance(SessionTimer::ReplyTimeout);
         break;
     case 5:
-        if (b.timer(SessionTimer::AckTimeout)) {
-            b.nowMs += kAckTimeoutMs;
-            b.drive([](ModuleSession& s) { s.timerFired(SessionTimer::AckTimeout); });
+        b.advance(SessionTimer::AckTimeout);
+        break;
+    case 6: // a time-out fires out of its time: nothing can be held to the clock
+        if (b.timer(SessionTimer::ReplyTimeout)) {
+            if (b.state().verifying) b.unprovable = true;
+            b.readProvable = false;
+            b.drive([](ModuleSession& s) { s.timerFired(SessionTimer::ReplyTimeout); });
         }
         break;
     }
@@ -383,11 +508,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Bench b;
     test::Screen& view = b.view;
     Input in{data, size};
+    // Up to three blocks answer every request late, by 0 to 4.5 s, for the whole run.
+    for (int late = in.next() % 4; late > 0; --late) {
+        const int block = 1 + in.next() % 21;
+        b.lateMs[block] = (in.next() % 19) * 250;
+    }
 
     while (!in.done()) {
         switch (in.next() % 16) {
         case 0:
-            b.line.push_back({in.take(in.next()), true});
+            b.arrive({in.take(in.next()), true, b.nowMs});
             break;
         case 1:
             b.drive([](ModuleSession& s) { s.program(); });
@@ -396,28 +526,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             b.drive([](ModuleSession& s) { s.active(); });
             break;
         case 3:
-            b.drive([](ModuleSession& s) { s.read(); });
+            b.startRead(in.next() % 4 == 0);
             break;
         case 4:
             b.writeClicked();
             break;
         case 5:
-            if (b.timer(SessionTimer::ReadRequest)) {
-                b.nowMs += 50;
-                b.drive([](ModuleSession& s) { s.timerFired(SessionTimer::ReadRequest); });
-            }
+            b.advance(SessionTimer::ReadRequest);
             break;
         case 6:
-            if (b.timer(SessionTimer::ResetWindow)) {
-                b.nowMs += 2000;
-                b.drive([](ModuleSession& s) { s.timerFired(SessionTimer::ResetWindow); });
-            }
+            b.advance(SessionTimer::ResetWindow);
             break;
         case 7:
-            if (b.timer(SessionTimer::WritePace)) {
-                b.nowMs += 500;
-                b.drive([shown = view.values()](ModuleSession& s) { s.writeTick(shown); });
-            }
+            b.advance(SessionTimer::WritePace);
             break;
         case 8: {
             const Field field = Field(in.next() % kFieldCount);
@@ -442,7 +563,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             QByteArray chunk;
             while (!pattern.isEmpty() && size_t(chunk.size()) < length)
                 chunk += pattern;
-            b.line.push_back({chunk, true});
+            b.arrive({chunk, true, b.nowMs});
             break;
         }
         case 11: {
@@ -451,7 +572,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         case 12: // the module is reset: it leaves program mode and announces itself
-            b.line.push_back({b.module.resetNotice(b.nowMs), false});
+            // (Replies it queued before still arrive here, which a reset module does not
+            // send: a read running then is not held to the module.)
+            b.readProvable = false;
+            b.arrive({b.module.resetNotice(b.nowMs), false, b.nowMs});
             break;
         case 13:
             lineFault(b, in.next());
@@ -459,9 +583,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 14:
             b.drive([](ModuleSession& s) { s.clear(); });
             break;
-        case 15:
-            b.nowMs += 5;
-            b.deliver(b.line.size(), 0);
+        case 15: // time passes until the next thing happens
+            b.advance();
             break;
         }
         if (b.session.rxBuffer().size() > ModuleSession::kBufferBound) violated("rxBuffer past its bound");
