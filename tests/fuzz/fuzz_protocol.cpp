@@ -14,7 +14,8 @@
 //   - every value a completed read or comparison shows is what the module holds, also
 //     when some blocks answer every request up to 4.5 s late: the timers then fire and
 //     the replies arrive in the order of a clock (unless a timer was made to fire out
-//     of time, or noise reached the tool during the read).
+//     of time, noise reached the tool during the read or while an answer was on its
+//     way, or a write changed the module meanwhile).
 #include "model/ParameterCatalogue.h"
 #include "protocol/ModuleSession.h"
 #include "support/CommaDecimalLocale.h"
@@ -306,6 +307,11 @@ struct Bench {
     // The running read or comparison can be held to the module's contents: the clock has
     // been kept and no noise has reached the tool since it started.
     bool readProvable = false;
+    // Noise that ends like a reply reached the tool while a module's answer was still on
+    // its way: the tool may have taken the noise for that answer, which then comes
+    // unlooked-for. Nothing read can be held to the module's contents until the line has
+    // carried every answer that was on it then.
+    bool answerMayBeUncounted = false;
     int framesToLose = 0;
     // What the running write sent, block by block.
     std::map<int, QByteArray> written;
@@ -365,6 +371,8 @@ struct Bench {
                 const int k = frame.at(1) - 0x30;
                 checkPayload(view, k, frame.mid(2), frame);
                 written[k] = frame.mid(2);
+                // The module's contents change under a read that runs meanwhile.
+                readProvable = false;
             }
             toModule(frame);
         }
@@ -420,12 +428,17 @@ struct Bench {
             drive([t](ModuleSession& s) { s.timerFired(t); });
     }
 
+    bool answerOnTheLine() const {
+        return std::any_of(line.begin(), line.end(), [](const Piece& p) { return !p.noise; });
+    }
+
     void startRead(bool comparing) {
         if (comparing)
             drive([](ModuleSession& s) { s.compare(); });
         else
             drive([](ModuleSession& s) { s.read(); });
-        readProvable = true;
+        if (answerMayBeUncounted && !answerOnTheLine()) answerMayBeUncounted = false;
+        readProvable = !answerMayBeUncounted;
     }
 
     void deliver(size_t count, size_t split) {
@@ -439,6 +452,7 @@ struct Bench {
             }
             if (piece.noise && (state().writeStep || state().verifying)) unprovable = true;
             if (piece.noise) readProvable = false;
+            if (piece.noise && answerOnTheLine()) answerMayBeUncounted = true;
             drive([&piece](ModuleSession& s) { s.receive(piece.bytes); });
         }
     }
