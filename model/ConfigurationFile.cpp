@@ -336,9 +336,13 @@ std::variant<ParameterValues, ConfigurationError> readConfiguration(const QByteA
             kRingModeKey, shown(ring),
             QStringLiteral("\"alarm\" or \"restore\" (or the byte a module holds, 2 to 255)")};
     const QJsonValue reverse = object.value(kOutputReverseKey);
-    if (!reverse.isBool())
-        return ConfigurationError{kOutputReverseKey, shown(reverse), QStringLiteral("true or false")};
-    values.outputReverse = reverse.toBool();
+    if (reverse.isBool())
+        values.outputReverse = reverse.toBool();
+    else if (const auto byte = wholeNumber(reverse, 255); byte && *byte > 1)
+        values.outputReverseByte = quint8(*byte); // a byte the tick cannot show, as the module holds it
+    else
+        return ConfigurationError{kOutputReverseKey, shown(reverse),
+                                  QStringLiteral("true or false (or the byte a module holds, 2 to 255)")};
     if (auto fault = readFlags(object.value(kFlagsKey), values)) return *fault;
     return values;
 }
@@ -374,8 +378,10 @@ QByteArray writeConfiguration(const ParameterValues& values) {
                          : values.ringMode      ? QString::number(*values.ringMode)
                                                 : QStringLiteral("null");
     lines << QStringLiteral("  \"ringMode\": %1").arg(ring);
-    lines << QStringLiteral("  \"outputReverse\": %1")
-                 .arg(values.outputReverse ? QStringLiteral("true") : QStringLiteral("false"));
+    const QString reverse = values.outputReverseByte ? QString::number(*values.outputReverseByte)
+                            : values.outputReverse   ? QStringLiteral("true")
+                                                     : QStringLiteral("false");
+    lines << QStringLiteral("  \"outputReverse\": %1").arg(reverse);
     QStringList flags;
     for (const FlagKey& k : kFlagKeys) {
         const quint8 byte = k.byte == 9 ? values.flags9 : values.flags8;

@@ -11,10 +11,14 @@ std::optional<QString> writeRefusal(const ParameterValues& values) {
     probe.write(values);
     for (const SessionEvent& event : probe.takeOutput().events)
         if (const auto* box = std::get_if<event::Message>(&event); box && box->refusal) return box->detail;
-    // The window's two options send 1 or 0; a file may hold another byte read from a module.
+    // The window's two options and its tick send 1 or 0; a file may hold another byte read
+    // from a module.
     if (values.ringMode && *values.ringMode > 1)
         return QStringLiteral("Ring mode: the byte %1 is neither RING-ALARM (1) nor RING-RESTORE (0).")
             .arg(*values.ringMode);
+    if (values.outputReverseByte)
+        return QStringLiteral("SMS-OUTPUT REVERSE: the byte %1 is neither on (1) nor off (0).")
+            .arg(*values.outputReverseByte);
     return std::nullopt;
 }
 

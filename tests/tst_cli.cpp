@@ -676,12 +676,13 @@ void CliTest::aFullDiskKeepsTheOldFile() {
 }
 
 // A module holding values a write refuses (an empty GSM_1, test period 245, a tab in the
-// APN, ring mode byte 2): read -o saves them as they are, check takes the file and says
-// what a write refuses, and write refuses it before anything is sent.
+// APN, ring mode byte 2, output reverse byte 2): read -o saves them as they are, check
+// takes the file and says what a write refuses, and write refuses it before anything is
+// sent.
 void CliTest::whatAModuleHoldsIsSavedAsItIs() {
     Cli cli;
-    SimulatorProcess module(cli.linkPath(1),
-                            {"--set", "1=", "--set", "4=f5", "--set", "16=696e0974", "--set", "20=02"});
+    SimulatorProcess module(cli.linkPath(1), {"--set", "1=", "--set", "4=f5", "--set", "16=696e0974", "--set",
+                                              "20=02", "--set", "21=02"});
     cli.start({"read", "1", "-o", cli.path("site.r5k9"), "--wait", "10"});
     QVERIFY(cli.waitForLine("Reset or power the module now..."));
     module.resetNotice();
@@ -692,8 +693,8 @@ void CliTest::whatAModuleHoldsIsSavedAsItIs() {
     QFile file(cli.path("site.r5k9"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    for (const char* line :
-         {"\"gsm1\": \"\",", "\"testPeriod\": 245,", "\"apn\": \"in\\tt\",", "\"ringMode\": 2,"})
+    for (const char* line : {"\"gsm1\": \"\",", "\"testPeriod\": 245,", "\"apn\": \"in\\tt\",",
+                             "\"ringMode\": 2,", "\"outputReverse\": 2,"})
         QVERIFY2(bytes.contains(line), line);
     const auto read = readConfiguration(bytes);
     QVERIFY(std::holds_alternative<ParameterValues>(read));
@@ -723,6 +724,15 @@ void CliTest::whatAModuleHoldsIsSavedAsItIs() {
     QCOMPARE(ringWrite.run({"write", "2", cli.path("ring.r5k9")}), 2);
     QVERIFY2(ringWrite.err.contains("Ring mode: the byte 2 is neither RING-ALARM (1) nor RING-RESTORE (0)."),
              ringWrite.err.constData());
+    QCOMPARE(other.received(), QByteArray());
+
+    // The output reverse alone: its tick sends 1 or 0.
+    ring.ringMode = 1;
+    cli.writeFile("reverse.r5k9", writeConfiguration(ring));
+    Cli reverseWrite;
+    QCOMPARE(reverseWrite.run({"write", "2", cli.path("reverse.r5k9")}), 2);
+    QVERIFY2(reverseWrite.err.contains("SMS-OUTPUT REVERSE: the byte 2 is neither on (1) nor off (0)."),
+             reverseWrite.err.constData());
     QCOMPARE(other.received(), QByteArray());
 }
 

@@ -306,6 +306,9 @@ void ConfigurationFileTest::whatAModuleHoldsIsKeptAsItIs_data() {
     QTest::newRow("ring mode byte 2")
         << QByteArray("\"ringMode\": \"alarm\"") << QByteArray("\"ringMode\": 2")
         << "Ring mode: the byte 2 is neither RING-ALARM (1) nor RING-RESTORE (0).";
+    QTest::newRow("output reverse byte 2")
+        << QByteArray("\"outputReverse\": false") << QByteArray("\"outputReverse\": 2")
+        << "SMS-OUTPUT REVERSE: the byte 2 is neither on (1) nor off (0).";
 }
 
 // A value a module holds but a write refuses: a file holds it as the module does, opens
