@@ -1,0 +1,86 @@
+#include "JobRunner.h"
+
+#include "Console.h"
+#include "ModuleCommand.h"
+#include "serial/SerialPort.h"
+#include "serial/SessionLink.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+namespace zuvori {
+
+namespace {
+volatile std::sig_atomic_t interrupted = 0;
+
+void quit(int exitCode) {
+    QTimer::singleShot(0, QCoreApplication::instance(), [exitCode] { QCoreApplication::exit(exitCode); });
+}
+
+// On a terminal the blocks show as a bar on one line; elsewhere only the lines.
+void showProgress(ModuleJob& job) {
+    QObject::connect(&job, &ModuleJob::said, [](const QString& line) {
+        if (isatty(STDERR_FILENO)) std::fputs("\r\033[K", stderr);
+        printErr(line);
+    });
+    if (isatty(STDERR_FILENO))
+        QObject::connect(&job, &ModuleJob::progressed, [](int blocks) {
+            std::fprintf(stderr, "\r[%-21s] %2d/21", qPrintable(QString(blocks, QLatin1Char('#'))), blocks);
+            std::fflush(stderr);
+        });
+}
+} // namespace
+
+int runModuleJobs(const ModuleCommand& command, const QString& linkFolder, JobOutcomes& outcomes) {
+    SerialPort serial(linkFolder);
+    if (command.port.comNumber > 0) serial.setPortNumber(command.port.comNumber);
+    const bool opened = command.port.comNumber > 0 ? serial.open() : serial.openPath(command.port.device);
+    if (!opened) {
+        printErr(serial.openFailure());
+        return kPortFailed;
+    }
+    SessionLink link(serial);
+    link.drive([](ModuleSession& s) { s.lineOpened(); });
+
+    std::unique_ptr<ModuleJob> job;
+    std::function<void()> next;
+    next = [&] {
+        if (interrupted) {
+            quit(outcomes.afterInterrupt());
+            return;
+        }
+        job = std::make_unique<ModuleJob>(serial, link, command.operation, command.file, command.waitSeconds,
+                                          command.stayInProgramMode);
+        if (!command.quiet) showProgress(*job);
+        QObject::connect(job.get(), &ModuleJob::finished, [&](const ModuleJob::Result& result) {
+            if (!command.quiet && isatty(STDERR_FILENO)) std::fputs("\r\033[K", stderr); // the bar goes
+            if (const auto exitCode = outcomes.afterJob(result))
+                quit(*exitCode);
+            else
+                QTimer::singleShot(0, QCoreApplication::instance(), [&] { next(); });
+        });
+        job->start();
+    };
+
+    for (int number : {SIGINT, SIGTERM})
+        std::signal(number, [](int) { interrupted = 1; });
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!interrupted) return;
+        watch.stop();
+        if (job && !job->isDone()) {
+            job->interrupt();
+            return;
+        }
+        quit(outcomes.afterInterrupt());
+    });
+    watch.start(100);
+    next();
+    return QCoreApplication::exec();
+}
+
+} // namespace zuvori

@@ -1,0 +1,42 @@
+#include "OfflineCommands.h"
+
+#include "ConfigurationFiles.h"
+#include "Console.h"
+#include "DisplayText.h"
+#include "ModuleJob.h"
+#include "model/ParameterRules.h"
+#include "protocol/WriteRefusal.h"
+#include "serial/PortNames.h"
+
+#include <QFileInfo>
+
+namespace zuvori {
+
+int listPorts(const QString& linkFolder) {
+    for (int n = 1; n <= 16; ++n) {
+        const QString device = deviceForPort(n, linkFolder);
+        printOut(QStringLiteral("COM %1\t%2\t%3\n")
+                     .arg(n)
+                     .arg(displayText(device),
+                          QFileInfo::exists(device) ? QStringLiteral("present") : QStringLiteral("absent"))
+                     .toUtf8());
+    }
+    return kDone;
+}
+
+int checkFile(const QString& path) {
+    auto read = readConfigurationFile(path);
+    if (!read) return kBadInput;
+    // What a rule changes is what a write sends, from here as from the window.
+    const QStringList ruled = applyParameterRules(*read);
+    // A file holds what a module can hold; a write may still refuse some of it.
+    const auto refusal = writeRefusal(*read);
+    QString line = QStringLiteral("%1: valid").arg(path);
+    for (const QString& rule : ruled)
+        line += QStringLiteral("; ") + rule;
+    if (refusal) line += QStringLiteral("; a write refuses it as it stands: %1").arg(*refusal);
+    printOut(displayText(line).toUtf8() + '\n');
+    return kDone;
+}
+
+} // namespace zuvori
