@@ -9,6 +9,7 @@
 #include "serial/PortNames.h"
 #include "serial/SerialPort.h"
 #include "serial/SessionLink.h"
+#include "ui/ButtonKeys.h"
 #include "ui/CompareDialog.h"
 #include "ui/ControlCatalogue.h"
 #include "ui/LineMonitor.h"
@@ -29,8 +30,10 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <tuple>
 
 namespace zuvori {
 
@@ -144,6 +147,17 @@ void DeskWindow::buildMenus() {
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* module = menuBar()->addMenu(QStringLiteral("&Module"));
+    auto* keys = new ButtonKeys(this);
+    for (const auto& [name, text, key] :
+         {std::tuple{"Command2", "R&S: open or close the COM port", Qt::Key_F3},
+          {"Command5", "&Program", Qt::Key_F5},
+          {"Command3", "&Read par.", Qt::Key_F6},
+          {"Command4", "&Write par.", Qt::Key_F7},
+          {"Command6", "&Active", Qt::Key_F8}})
+        keys->add(module, terminal_->findChild<QPushButton*>(QLatin1String(name)), QString::fromUtf8(text),
+                  key)
+            ->setObjectName(QStringLiteral("action%1").arg(QLatin1String(name)));
+    module->addSeparator();
     compare_ = module->addAction(QStringLiteral("&Compare with module..."), this, [this] {
         if (!terminal_->lineUpFor(QStringLiteral("Nothing was compared: the COM port is closed"))) return;
         terminal_->link().drive([](ModuleSession& s) { s.compare(); });
