@@ -82,9 +82,13 @@ struct ControlsChanged {
     ControlState controls;
 };
 // A block was read: its values are to be shown (only that block's part of `values`).
+// In a write's read-back (`readBack`) the module holds the block as the write sent it;
+// what the operator has typed into it since its frame left is theirs and stays shown
+// (see editedAfterSending), not yet in the module.
 struct BlockRead {
     int block;
     ParameterValues values;
+    bool readBack = false;
 };
 // The last block's reply came short: Check10 unticked and shaded, as a value unread.
 struct OutputReverseUnread {};

@@ -235,14 +235,14 @@ void ModuleSession::runReadStep(int index) {
         return;
     }
     replyAccepted(index);
-    // A block the module holds as sent is shown as it holds it (a rounded number, a box
-    // edited after its frame left). One that differs keeps what was typed, so after a
-    // failed write "Write par." sends the operator's values again, not the module's old
-    // ones.
+    // A block the module holds as sent is what the module holds (shown as it holds it,
+    // a rounded number, unless the operator has changed the box since its frame left).
+    // One that differs keeps what was typed, so after a failed write "Write par." sends
+    // the operator's values again, not the module's old ones.
     read_.decode(index, rxBuffer_);
     if (!state_.comparing && (!state_.verifying || state_.written.matches(index))) {
         if (blk.holder == Holder::RingMode) lastRingMode_ = *read_.ringMode;
-        emitEvent(event::BlockRead{index, read_});
+        emitEvent(event::BlockRead{index, read_, state_.verifying});
     }
     caption(kProgramModeCaption);
     state_.readStep = qint16(index + 1);
@@ -288,7 +288,7 @@ void ModuleSession::runLastStep() {
     read_.decode(kBlockCount, rxBuffer_);
     // In a read-back Check10 keeps what was sent if the module holds otherwise.
     if (!state_.comparing && (!state_.verifying || state_.written.matches(kBlockCount)))
-        emitEvent(event::BlockRead{kBlockCount, read_});
+        emitEvent(event::BlockRead{kBlockCount, read_, state_.verifying});
     progress(0);
     if (state_.verifying) {
         concludeVerification();

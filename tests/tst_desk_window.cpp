@@ -281,6 +281,8 @@ private slots:
     void questionEndsWithTheReadItWasAbout();
     void quittingInProgramModeOffersActive_data();
     void quittingInProgramModeOffersActive();
+    void editMadeDuringAWrite_data();
+    void editMadeDuringAWrite();
 };
 
 void DeskWindowTest::menusAroundTheDesignedWindow() {
@@ -1272,6 +1274,61 @@ void DeskWindowTest::questionEndsWithTheReadItWasAbout() {
     QVERIFY(!answeredByTest);
     QCOMPARE(d.terminal().linkState().readStep, qint16(0)); // no second read
     QVERIFY(d.desk.statusSentence().startsWith("Read 21 blocks in "));
+}
+
+void DeskWindowTest::editMadeDuringAWrite_data() {
+    QTest::addColumn<Field>("field");
+    QTest::addColumn<bool>("duringReadBack"); // typed once the read-back has passed block 2, else
+                                              // once blocks 1 and 2 have gone
+    QTest::addColumn<QString>("delayMs");     // how late the module answers
+    QTest::addColumn<QByteArray>("stored");   // what the module holds afterwards
+    QTest::addColumn<QString>("sentence");    // the status bar's at the end
+    QTest::addColumn<QStringList>("unwritten");
+
+    const QString asSent("Write verified: 21 blocks as sent; 1 unwritten change made since");
+    QTest::newRow("GSM_3 before its frame") << Field::GSMnum_3 << false << "0" << QByteArray("359777")
+                                            << "Write verified: 21 blocks" << QStringList();
+    QTest::newRow("GSM_1 after its frame")
+        << Field::GSMnum << false << "0" << QByteArray("359") << asSent << QStringList{"GSM_1"};
+    QTest::newRow("GSM_1 during the read-back, late module")
+        << Field::GSMnum << true << "150" << QByteArray("359") << asSent << QStringList{"GSM_1"};
+}
+
+// The fields stay open while a write runs. What is typed into a block before its frame
+// leaves is written and verified; what is typed after stays in its field as an
+// unwritten change: not replaced by the read-back, not taken for the module's, and
+// asked about before a read would discard it.
+void DeskWindowTest::editMadeDuringAWrite() {
+    QFETCH(Field, field);
+    QFETCH(bool, duringReadBack);
+    QFETCH(QString, delayMs);
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, sentence);
+    QFETCH(QStringList, unwritten);
+    Desk d;
+    SimulatorProcess module(d.folder.filePath("com1"), {"--quiet-start", "--delay", delayMs});
+    d.openAndProgram(module);
+    auto* status = d.terminal().findChild<QLabel*>("labStat");
+    click(d.terminal().findChild<QPushButton*>("Command4"));
+    const LinkState& link = d.terminal().linkState();
+    if (duringReadBack)
+        QTRY_VERIFY_WITH_TIMEOUT(link.verifying && link.readStep >= 3, 20000);
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(link.writeStep >= 3, 5000);
+    QVERIFY(link.writeStep <= 12 && (link.writeStep != 0 || link.verifying)); // block 13 has not gone
+    typeOver(d.field(field), "359777");
+    QTRY_COMPARE_WITH_TIMEOUT(status->text(), QString(" Write verified "), 25000);
+
+    QCOMPARE(module.stored(parameter(field).block), stored);
+    QCOMPARE(d.field(field)->text(), QString("359777"));
+    QCOMPARE(d.terminal().unwrittenChanges(), unwritten);
+    QCOMPARE(d.italicFields(),
+             unwritten.isEmpty() ? QStringList() : QStringList{catalogue::fieldControl(field).objectName});
+    QCOMPARE(d.desk.statusSentence(), sentence);
+    Answer no(QMessageBox::No);
+    click(d.terminal().findChild<QPushButton*>("Command3"));
+    QCOMPARE(no.texts, unwritten.isEmpty() ? QStringList() : QStringList{"Discard 1 unwritten change?"});
+    QCOMPARE(d.field(field)->text(), unwritten.isEmpty() ? QString() : QString("359777"));
 }
 
 QTEST_MAIN(DeskWindowTest)

@@ -667,11 +667,11 @@ void LinkFaultsTest::verifiedBoxesShowWhatTheModuleHolds_data() {
                                  << "100";
     QTest::newRow("a phone number edited too late") << Field::GSMnum << "359111"
                                                     << "359222"
-                                                    << "359111";
+                                                    << "359222";
 }
 
-// After " Write verified " the boxes show what the module holds, not what was typed
-// after the block had gone out or how a number was written.
+// After " Write verified " the boxes show what the module holds, not how a number was
+// written; what was typed after the block had gone out stays the operator's.
 void LinkFaultsTest::verifiedBoxesShowWhatTheModuleHolds() {
     QFETCH(Field, field);
     QFETCH(QString, typed);

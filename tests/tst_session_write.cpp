@@ -1,9 +1,12 @@
 #include "model/ParameterCatalogue.h"
 #include "support/CommaDecimalLocale.h"
 
+#include "protocol/Frames.h"
 #include "support/SessionProbe.h"
 
 #include <QTest>
+#include <SimulatedModule.h>
+#include <map>
 
 using namespace zuvori;
 using zuvori::test::Button;
@@ -31,6 +34,85 @@ struct Writer : SessionProbe {
         view.sent.clear();
     }
 };
+// The session and a simulated module on one virtual clock: the timers fire and the
+// module's answers arrive at their times, `answerDelayMs` after what they answer, with
+// no real waiting. The write pacing tick carries what the view shows at that moment,
+// so a test types into the view between two instants as an operator would.
+struct ModuleOnAClock : SessionProbe {
+    r5k9sim::SimulatedModule module;
+    qint64 now = 0;
+    int answerDelayMs = 20;
+    std::map<SessionTimer, qint64> due;
+    std::multimap<qint64, QByteArray> arriving; // equal times keep their order
+
+    ModuleOnAClock() {
+        module.resetNotice(0);
+        module.receive(frames::programRequest(), 0);
+        enterProgramMode();
+        onOutput = [this](const SessionOutput& out) { carryOut(out); };
+    }
+
+    static int intervalOf(SessionTimer t) {
+        switch (t) {
+        case SessionTimer::ReadRequest:
+            return kReadRequestTickMs;
+        case SessionTimer::ResetWindow:
+            return kResetWindowMs;
+        case SessionTimer::WritePace:
+            return kWritePaceMs;
+        case SessionTimer::ReplyTimeout:
+            return kReplyTimeoutMs;
+        case SessionTimer::AckTimeout:
+            return kAckTimeoutMs;
+        }
+        return 0;
+    }
+
+    void carryOut(const SessionOutput& out) {
+        for (const TimerRequest& r : out.timers) {
+            if (r.action == TimerAction::Stop)
+                due.erase(r.timer);
+            else if (r.action == TimerAction::Restart || !due.count(r.timer))
+                due[r.timer] = now + intervalOf(r.timer);
+        }
+        for (const QByteArray& frame : out.frames)
+            for (const QByteArray& piece : module.receive(frame, now).pieces)
+                arriving.emplace(now + answerDelayMs, piece);
+    }
+
+    // Runs everything that falls due up to `until` (answers first at equal times), in
+    // the order of the clock.
+    void runUntil(qint64 until) {
+        for (;;) {
+            std::optional<std::pair<qint64, SessionTimer>> timer;
+            for (const auto& [t, at] : due)
+                if (t != SessionTimer::ResetWindow && (!timer || at < timer->first)) timer = {at, t};
+            const bool answerNext = !arriving.empty() && (!timer || arriving.begin()->first <= timer->first);
+            const qint64 at = answerNext ? arriving.begin()->first : timer ? timer->first : until + 1;
+            if (at > until) break;
+            now = at;
+            if (answerNext) {
+                const QByteArray chunk = arriving.begin()->second;
+                arriving.erase(arriving.begin());
+                receive(chunk);
+            } else {
+                due[timer->second] = now + intervalOf(timer->second); // a running timer ticks on
+                tick(timer->second);
+            }
+        }
+        now = until;
+    }
+
+    // The last report of block `index` by the write's read-back: what the module holds.
+    std::optional<ParameterValues> readBack(int index) const {
+        std::optional<ParameterValues> found;
+        for (const SessionEvent& e : view.events)
+            if (const auto* read = std::get_if<event::BlockRead>(&e);
+                read && read->readBack && read->block == index)
+                found = read->values;
+        return found;
+    }
+};
 } // namespace
 
 class SessionWriteTest : public QObject {
@@ -55,6 +137,8 @@ private slots:
     void errorBoxIsShownOnceWhileTicksGoOn();
     void sameBytesUnderACommaDecimalLocale();
     void phoneNumbersGoOutTrimmed();
+    void editMadeDuringTheWrite_data();
+    void editMadeDuringTheWrite();
 };
 
 void SessionWriteTest::defaultsGoOutByteForByte() {
@@ -415,3 +499,54 @@ void SessionWriteTest::phoneNumbersGoOutTrimmed() {
 
 QTEST_GUILESS_MAIN(SessionWriteTest)
 #include "tst_session_write.moc"
+
+// Fields stay editable while the frames go. A block's frame carries what its field
+// shows when it leaves: an edit made before that is written and verified; one made
+// after it stays the operator's, in its field, and the verification is about what went.
+void SessionWriteTest::editMadeDuringTheWrite_data() {
+    QTest::addColumn<Field>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("typedAtMs"); // after "Write par."; block k leaves at k * 500 ms
+    QTest::addColumn<int>("answerDelayMs");
+    QTest::addColumn<QString>("heldText");  // the field's value in the module afterwards
+    QTest::addColumn<QByteArray>("stored"); // what the module stores for its block
+
+    QTest::newRow("GSM_1 before its frame")
+        << Field::GSMnum << "359777" << 200 << 20 << "359777" << QByteArray("359777");
+    QTest::newRow("GSM_1 after its frame")
+        << Field::GSMnum << "359777" << 1200 << 20 << "359" << QByteArray("359");
+    QTest::newRow("GSM_1 during the read-back, slow module")
+        << Field::GSMnum << "359777" << 12000 << 150 << "359" << QByteArray("359");
+    QTest::newRow("APN before its frame")
+        << Field::APN << "inet" << 3000 << 20 << "inet" << QByteArray("inet");
+    QTest::newRow("APN after its frame") << Field::APN << "inet" << 8200 << 150 << "" << QByteArray();
+    QTest::newRow("Test after its frame") << Field::Test << "17" << 2200 << 20 << "2" << QByteArray("\x02");
+}
+
+void SessionWriteTest::editMadeDuringTheWrite() {
+    QFETCH(Field, field);
+    QFETCH(QString, typed);
+    QFETCH(int, typedAtMs);
+    QFETCH(int, answerDelayMs);
+    QFETCH(QString, heldText);
+    QFETCH(QByteArray, stored);
+    ModuleOnAClock m;
+    m.answerDelayMs = answerDelayMs;
+    const int index = parameter(field).block;
+    m.write();
+    m.runUntil(typedAtMs);
+    QVERIFY(m.state().writeStep != 0 || m.state().verifying); // the write is still running
+    m.view.texts[field] = typed;
+    m.runUntil(60000);
+
+    // The module holds what went, and the write is verified against that.
+    QCOMPARE(m.module.stored(index), stored);
+    QCOMPARE(m.view.status, QString(" Write verified "));
+    QVERIFY(m.view.messages.isEmpty());
+    // The field still shows what was typed: the read-back replaced nothing.
+    QCOMPARE(m.view.texts.at(field), typed);
+    // It reported the block as the module holds it.
+    const auto reported = m.readBack(index);
+    QVERIFY(reported);
+    QCOMPARE(reported->text(field), heldText);
+}

@@ -332,6 +332,10 @@ void DeskWindow::followSession(const QList<SessionEvent>& events) {
         if (std::holds_alternative<event::BlockRead>(event) ||
             std::holds_alternative<event::WriteVerified>(event))
             moduleKnown_ = true;
+        // The module holds what went; what was typed after its block went is not in it.
+        if (std::holds_alternative<event::WriteVerified>(event))
+            if (const qsizetype since = terminal_->unwrittenChanges().size())
+                say(verifiedWithEditsSince(kBlockCount, since));
         if (const auto* compared = std::get_if<event::CompareCompleted>(&event)) {
             // Once the session's output has been carried out: the table waits for the operator.
             QMetaObject::invokeMethod(

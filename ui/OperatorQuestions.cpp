@@ -17,4 +17,10 @@ QString quitDiscardQuestion(qsizetype changes) {
     return QStringLiteral("Quit and discard %1?").arg(unwrittenChanges(changes));
 }
 
+QString verifiedWithEditsSince(int blocks, qsizetype changes) {
+    return QStringLiteral("Write verified: %1 blocks as sent; %2 made since")
+        .arg(blocks)
+        .arg(unwrittenChanges(changes));
+}
+
 } // namespace zuvori

@@ -4,6 +4,7 @@
 #include "model/OperatorPresets.h"
 #include "model/ParameterCatalogue.h"
 #include "model/ParameterRules.h"
+#include "protocol/EditedAfterSending.h"
 #include "serial/LinkTimer.h"
 #include "serial/SerialPort.h"
 #include "serial/SessionLink.h"
@@ -443,10 +444,10 @@ void TerminalWindow::apply(const QList<SessionEvent>& events) {
             boxes << *box;
         else
             display(event);
+        // What the module holds. A verified write has read every block back as it went,
+        // so an edit made since a block's frame left is not in the module.
         if (const auto* read = std::get_if<event::BlockRead>(&event))
             baseline_.assignBlock(read->block, read->values);
-        // Every block read back equals what was sent: the module holds what is shown.
-        if (std::holds_alternative<event::WriteVerified>(event)) baseline_ = shownValues();
     }
     forgetWhatAReadEmptied(events);
     refreshMarks();
@@ -467,9 +468,11 @@ void TerminalWindow::display(const SessionEvent& event) {
         progress_->setValue(qBound(0, e->value, kBlockCount));
     else if (const auto* e = std::get_if<event::ControlsChanged>(&event))
         showControls(e->controls);
-    else if (const auto* e = std::get_if<event::BlockRead>(&event))
-        showBlock(e->block, e->values);
-    else if (std::holds_alternative<event::OutputReverseUnread>(event)) {
+    else if (const auto* e = std::get_if<event::BlockRead>(&event)) {
+        // The read-back leaves the operator's edits made during the write in their boxes.
+        if (!e->readBack || !editedAfterSending(e->block, shownValues(), e->values))
+            showBlock(e->block, e->values);
+    } else if (std::holds_alternative<event::OutputReverseUnread>(event)) {
         check10_->setChecked(false);
         check10_->setBackgroundRole(QPalette::Dark);
     } else if (const auto* e = std::get_if<event::FieldText>(&event))

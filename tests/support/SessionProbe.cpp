@@ -1,6 +1,7 @@
 #include "support/SessionProbe.h"
 
 #include "model/ParameterCatalogue.h"
+#include "protocol/EditedAfterSending.h"
 
 #include <variant>
 
@@ -58,6 +59,7 @@ void Screen::apply(const SessionOutput& output) {
                              {Button::Program, e->controls.program},
                              {Button::Active, e->controls.active}};
         } else if (const auto* e = std::get_if<event::BlockRead>(&event)) {
+            if (e->readBack && editedAfterSending(e->block, values(), e->values)) continue;
             const Block& blk = block(e->block);
             switch (blk.holder) {
             case Holder::TextBox:
