@@ -12,6 +12,7 @@
 #include "ui/ButtonKeys.h"
 #include "ui/CompareDialog.h"
 #include "ui/ControlCatalogue.h"
+#include "ui/FieldNarration.h"
 #include "ui/LineMonitor.h"
 #include "ui/ModuleRecord.h"
 #include "ui/OperationGate.h"
@@ -85,6 +86,7 @@ DeskWindow::DeskWindow(SerialPort& port, QWidget* parent) : QMainWindow(parent),
         }
     });
     connect(terminal_, &TerminalWindow::commandRefused, narration_, &StatusNarration::tell);
+    connect(new FieldNarration(terminal_, this), &FieldNarration::said, narration_, &StatusNarration::tell);
     connect(terminal_, &TerminalWindow::otherModuleOpened, this, [this](int confirmedOn) {
         narration_->tell(
             QStringLiteral("Reset the module: program mode was confirmed on COM %1, not on COM %2")

@@ -24,7 +24,11 @@ QValidator::State TypedLengthLimit::validate(QString& input, int& pos) const {
     const int excess = int(input.size()) - allowed;
     if (excess <= 0) return Acceptable;
     // What was just inserted ends at the cursor: drop its tail.
-    if (excess > pos) return Invalid;
+    if (excess > pos) {
+        emit typingCut(QString()); // none of it fits
+        return Invalid;
+    }
+    emit typingCut(input.mid(pos - excess, excess));
     input.remove(pos - excess, excess);
     pos -= excess;
     return Acceptable;

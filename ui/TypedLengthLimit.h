@@ -21,6 +21,10 @@ public:
     int maxLength() const { return maxLength_; }
     State validate(QString& input, int& pos) const override;
 
+signals:
+    // What the operator typed or pasted and the box did not take, for want of room.
+    void typingCut(const QString& dropped) const;
+
 private:
     int maxLength_;
     int shownLength_ = 0; // length of the text last shown, however it got there
