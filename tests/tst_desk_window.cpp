@@ -295,8 +295,8 @@ void DeskWindowTest::menusAroundTheDesignedWindow() {
     QStringList items;
     for (QAction* item : d.desk.menuBar()->actions().first()->menu()->actions())
         if (!item->isSeparator()) items << item->text() + " " + item->shortcut().toString();
-    QCOMPARE(items, (QStringList{"&Open configuration... Ctrl+O", "&Save configuration... Ctrl+S",
-                                 "&Export record... ", "&Quit Ctrl+Q"}));
+    QCOMPARE(items, (QStringList{"&Open configuration... Ctrl+O", "Open &recent ", "Compare with &file... ",
+                                 "&Save configuration... Ctrl+S", "&Export record... ", "&Quit Ctrl+Q"}));
     // The designed window keeps its client area and caption; the desk adds bars around it.
     QCOMPARE(d.terminal().size(),
              QSize(pixels(catalogue::kClientWidthTwips), pixels(catalogue::kClientHeightTwips)));

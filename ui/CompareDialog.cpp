@@ -11,8 +11,10 @@
 
 namespace zuvori {
 
-CompareDialog::CompareDialog(const QList<ParameterDifference>& differences, QWidget* parent)
+CompareDialog::CompareDialog(const QList<ParameterDifference>& differences, QWidget* parent, Other other)
     : QDialog(parent) {
+    const bool module = other == Other::Module;
+    const QString what = module ? QStringLiteral("module") : QStringLiteral("file");
     setObjectName(QStringLiteral("compareDialog"));
     new ScreenFit(this); // opens no larger than the screen, and on it
     setWindowTitle(QString::fromLatin1(catalogue::kApplicationTitle));
@@ -20,17 +22,17 @@ CompareDialog::CompareDialog(const QList<ParameterDifference>& differences, QWid
 
     const qsizetype n = differences.size();
     auto* summary = new QLabel(
-        n == 0   ? QStringLiteral("The window shows what the module holds.")
-        : n == 1 ? QStringLiteral("1 parameter differs between the window and the module.")
-                 : QStringLiteral("%1 parameters differ between the window and the module.").arg(n),
+        n == 0   ? QStringLiteral("The window shows what the %1 holds.").arg(what)
+        : n == 1 ? QStringLiteral("1 parameter differs between the window and the %1.").arg(what)
+                 : QStringLiteral("%1 parameters differ between the window and the %2.").arg(n).arg(what),
         this);
     summary->setObjectName(QStringLiteral("summary"));
     layout->addWidget(summary);
 
     auto* table = new QTableWidget(int(n), 3, this);
     table->setObjectName(QStringLiteral("differences"));
-    table->setHorizontalHeaderLabels(
-        {QStringLiteral("Parameter"), QStringLiteral("Window"), QStringLiteral("Module")});
+    table->setHorizontalHeaderLabels({QStringLiteral("Parameter"), QStringLiteral("Window"),
+                                      module ? QStringLiteral("Module") : QStringLiteral("File")});
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::NoSelection);
@@ -52,6 +54,7 @@ CompareDialog::CompareDialog(const QList<ParameterDifference>& differences, QWid
     use_ = use;
     differs_ = n > 0;
     use->setEnabled(differs_);
+    use->setVisible(module);
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(QStringLiteral("close"));
     close->setDefault(true);

@@ -7,11 +7,14 @@
 namespace zuvori {
 
 // What differs between the window and the module, parameter by parameter, with the
-// choice of taking the module's values into the window.
+// choice of taking the module's values into the window; or between the window and a
+// configuration file, to look at only (File -> Open configuration... takes a file in).
 class CompareDialog : public QDialog {
     Q_OBJECT
 public:
-    CompareDialog(const QList<ParameterDifference>& differences, QWidget* parent = nullptr);
+    enum class Other { Module, File };
+    CompareDialog(const QList<ParameterDifference>& differences, QWidget* parent = nullptr,
+                  Other other = Other::Module);
 
     // The operator chose "Use module's values".
     bool useModule() const { return useModule_; }

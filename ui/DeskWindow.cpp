@@ -13,11 +13,14 @@
 #include "ui/CompareDialog.h"
 #include "ui/ControlCatalogue.h"
 #include "ui/FieldNarration.h"
+#include "ui/FileProposal.h"
 #include "ui/LineMonitor.h"
 #include "ui/ModuleRecord.h"
 #include "ui/OperationGate.h"
 #include "ui/OperatorQuestions.h"
 #include "ui/QuitGuard.h"
+#include "ui/RecentFiles.h"
+#include "ui/RecentMenu.h"
 #include "ui/RecordDetailsDialog.h"
 #include "ui/ScreenFit.h"
 #include "ui/StatusNarration.h"
@@ -25,6 +28,7 @@
 #include "ui/WindowCentring.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -96,20 +100,24 @@ DeskWindow::DeskWindow(SerialPort& port, QWidget* parent) : QMainWindow(parent),
     connect(terminal_, &TerminalWindow::rulesApplied, this,
             [this](const QStringList& changes) { say(changes.join(QStringLiteral("; "))); });
     gate_->hold(open_);
+    gate_->hold(recent_->menuAction());
     gate_->hold(compare_, [this] { return terminal_->session().controls().read; });
 
-    chooseFile_ = [this](FileChoice choice) {
+    chooseFile_ = [this](FileChoice choice, const QString& proposed) {
         switch (choice) {
         case FileChoice::Open:
-            return QFileDialog::getOpenFileName(this, QStringLiteral("Open configuration"), QString(),
+            return QFileDialog::getOpenFileName(this, QStringLiteral("Open configuration"), proposed,
+                                                kFileFilter);
+        case FileChoice::Compare:
+            return QFileDialog::getOpenFileName(this, QStringLiteral("Compare with file"), proposed,
                                                 kFileFilter);
         case FileChoice::Save:
-            return QFileDialog::getSaveFileName(this, QStringLiteral("Save configuration"), QString(),
+            return QFileDialog::getSaveFileName(this, QStringLiteral("Save configuration"), proposed,
                                                 kFileFilter);
         case FileChoice::Export:
             break;
         }
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Export record"), QString(),
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Export record"), proposed,
                                             QStringLiteral("PDF documents (*.pdf)"));
     };
     adjustSize();
@@ -121,13 +129,21 @@ DeskWindow::DeskWindow(SerialPort& port, QWidget* parent) : QMainWindow(parent),
 void DeskWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     open_ = file->addAction(QStringLiteral("&Open configuration..."), this, [this] {
-        const QString path = chooseFile_(FileChoice::Open);
+        const QString path = chooseFile_(FileChoice::Open, proposedPath(FileChoice::Open));
         if (!path.isEmpty()) openConfiguration(path);
     });
     open_->setObjectName(QStringLiteral("actionOpen"));
     open_->setShortcut(QKeySequence::Open);
+    recent_ = new RecentMenu(this);
+    file->addMenu(recent_);
+    connect(recent_, &RecentMenu::chosen, this, [this](const QString& path) { openConfiguration(path); });
+    QAction* compareFile = file->addAction(QStringLiteral("Compare with &file..."), this, [this] {
+        const QString path = chooseFile_(FileChoice::Compare, proposedPath(FileChoice::Compare));
+        if (!path.isEmpty()) compareWithFile(path);
+    });
+    compareFile->setObjectName(QStringLiteral("actionCompareFile"));
     QAction* save = file->addAction(QStringLiteral("&Save configuration..."), this, [this] {
-        QString path = chooseFile_(FileChoice::Save);
+        QString path = chooseFile_(FileChoice::Save, proposedPath(FileChoice::Save));
         if (path.isEmpty()) return;
         if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".r5k9");
         saveConfiguration(path);
@@ -137,7 +153,7 @@ void DeskWindow::buildMenus() {
     QAction* record = file->addAction(QStringLiteral("&Export record..."), this, [this] {
         RecordDetailsDialog asked(this);
         if (asked.exec() != QDialog::Accepted) return;
-        QString path = chooseFile_(FileChoice::Export);
+        QString path = chooseFile_(FileChoice::Export, proposedPath(FileChoice::Export));
         if (path.isEmpty()) return;
         if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
         exportRecord(path, asked.details());
@@ -253,21 +269,30 @@ bool DeskWindow::confirmRead() {
     return box.exec() == QMessageBox::Yes;
 }
 
-bool DeskWindow::openConfiguration(const QString& path) {
+std::optional<ParameterValues> DeskWindow::readFile(const QString& path, QStringList* ruled) {
     const auto bytes = readWholeFile(path, kConfigurationFileLimit);
     if (const auto* error = std::get_if<QString>(&bytes)) {
         warn(QStringLiteral("The configuration could not be opened."), *error);
-        return false;
+        return std::nullopt;
     }
     const auto read = readConfiguration(std::get<QByteArray>(bytes));
     if (const auto* fault = std::get_if<ConfigurationError>(&read)) {
         warn(QStringLiteral("The configuration was not opened: nothing in the window has changed."),
              QStringLiteral("%1\n\n%2").arg(QFileInfo(path).fileName(), fault->text()));
-        return false;
+        return std::nullopt;
     }
     // The file means what a write of it sends: the rules apply as they do to the boxes.
     ParameterValues values = std::get<ParameterValues>(read);
-    const QStringList ruled = applyParameterRules(values);
+    *ruled = applyParameterRules(values);
+    recentFiles::note(path);
+    return values;
+}
+
+bool DeskWindow::openConfiguration(const QString& path) {
+    QStringList ruled;
+    const std::optional<ParameterValues> read = readFile(path, &ruled);
+    if (!read) return false;
+    const ParameterValues& values = *read;
     terminal_->showValues(values);
     const int differing = int(terminal_->unwrittenChanges().size());
     // What the file is measured against: the module, once one was read, else the defaults.
@@ -299,6 +324,7 @@ bool DeskWindow::saveConfiguration(const QString& path) {
         warn(QStringLiteral("The configuration was not saved."), error);
         return false;
     }
+    recentFiles::note(path);
     // A file may hold what a module holds; a write may still refuse some of it.
     const auto refusal = writeRefusal(values);
     say(QStringLiteral("Saved %1").arg(QFileInfo(path).fileName()) +
@@ -321,6 +347,7 @@ bool DeskWindow::exportRecord(const QString& path, const RecordDetails& details)
         warn(QStringLiteral("No record was written."), error);
         return false;
     }
+    recentFiles::noteFolder(path);
     say(QStringLiteral("Record written: %1").arg(QFileInfo(path).fileName()));
     return true;
 }
@@ -344,6 +371,37 @@ void DeskWindow::followSession(const QList<SessionEvent>& events) {
                 this, [this, module = compared->module] { showComparison(module); }, Qt::QueuedConnection);
         }
     }
+}
+
+QString DeskWindow::proposedPath(FileChoice choice) const {
+    const QDir folder(recentFiles::lastFolder());
+    switch (choice) {
+    case FileChoice::Save:
+        return folder.filePath(
+            proposedFileName(terminal_->shownValues(), clock_().date(), QStringLiteral("r5k9")));
+    case FileChoice::Export:
+        return folder.filePath(
+            proposedFileName(terminal_->shownValues(), clock_().date(), QStringLiteral("pdf")));
+    case FileChoice::Open:
+    case FileChoice::Compare:
+        break;
+    }
+    return folder.path();
+}
+
+bool DeskWindow::compareWithFile(const QString& path) {
+    QStringList ruled;
+    const std::optional<ParameterValues> file = readFile(path, &ruled);
+    if (!file) return false;
+    const QList<ParameterDifference> differences = parameterDifferences(terminal_->shownValues(), *file);
+    const QString name = QFileInfo(path).fileName();
+    say(differences.isEmpty() ? QStringLiteral("The window shows what %1 holds").arg(name)
+        : differences.size() == 1
+            ? QStringLiteral("1 parameter differs from %1").arg(name)
+            : QStringLiteral("%1 parameters differ from %2").arg(differences.size()).arg(name));
+    CompareDialog dialog(differences, this, CompareDialog::Other::File);
+    dialog.exec();
+    return true;
 }
 
 void DeskWindow::showComparison(const ParameterValues& module) {

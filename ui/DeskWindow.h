@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -44,9 +45,20 @@ public:
     // What the desk takes as the time now, for the record's dates.
     void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
 
-    enum class FileChoice { Open, Save, Export };
-    // How a file is chosen for the menus: a dialog, unless a test says otherwise.
-    void setFileChooser(std::function<QString(FileChoice)> chooser) { chooseFile_ = std::move(chooser); }
+    enum class FileChoice { Open, Save, Export, Compare };
+    // How a file is chosen for the menus: a dialog, unless a test says otherwise. It is
+    // offered a path to start from: for Save and Export a proposed name in the folder
+    // last used, else that folder.
+    void setFileChooser(std::function<QString(FileChoice, const QString& proposed)> chooser) {
+        chooseFile_ = std::move(chooser);
+    }
+    void setFileChooser(std::function<QString(FileChoice)> chooser) {
+        chooseFile_ = [chooser = std::move(chooser)](FileChoice choice, const QString&) {
+            return chooser(choice);
+        };
+    }
+    // Shows what differs between the window and a configuration file; nothing is sent.
+    bool compareWithFile(const QString& path);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -60,6 +72,8 @@ private:
     void followSession(const QList<SessionEvent>& events);
     void warn(const QString& text, const QString& detail = QString());
     bool confirmRead();
+    std::optional<ParameterValues> readFile(const QString& path, QStringList* ruled);
+    QString proposedPath(FileChoice choice) const;
 
     SerialPort& port_;
     TerminalWindow* terminal_ = nullptr;
@@ -69,7 +83,8 @@ private:
     QAction* open_ = nullptr;
     QAction* compare_ = nullptr;
     LineMonitor* monitor_ = nullptr;
-    std::function<QString(FileChoice)> chooseFile_;
+    std::function<QString(FileChoice, const QString&)> chooseFile_;
+    class RecentMenu* recent_ = nullptr;
     OperationGate* gate_ = nullptr;
     StatusNarration* narration_ = nullptr;
     bool quitDecided_ = false; // asked and answered: the next close goes through

@@ -14,6 +14,8 @@ constexpr int kMaxWaitSeconds = 86400;
 const char kHelp[] = R"(Commands:
   ports                        the COM numbers, the device each leads to, and whether it exists
   check FILE                   checks a configuration file; nothing is sent
+  diff FILE1 FILE2             prints what differs between two configuration files, as a
+                               write of each would send it (exit 0 same, 1 different)
   read PORT [-o FILE]          waits for the module's reset notice, reads it, writes FILE
                                (or prints the configuration)
   write PORT FILE              writes FILE to the module, then reads it back and compares
@@ -32,7 +34,8 @@ by Ctrl-C leaves its module in program mode: write it again.
 
 Exit codes:
   0  done, and verified
-  1  the module differs from the file (after a write, or in compare)
+  1  the module differs from the file (after a write, or in compare); the files
+     differ (diff)
   2  bad arguments or file: nothing was sent; or the output file could not be
      written whole (the file that was there is kept as it was)
   3  the port could not be opened or was lost
@@ -61,7 +64,7 @@ std::variant<CliArguments, int> parseArguments(const QStringList& arguments) {
     const QCommandLineOption stay("stay-in-program-mode",
                                   "Leave the module in program mode at the end, for a following command.");
     options.addOptions({output, wait, count, quiet, json, stay});
-    options.addPositionalArgument("command", "ports, check, read, write, compare or provision.");
+    options.addPositionalArgument("command", "ports, check, diff, read, write, compare or provision.");
     if (!options.parse(arguments)) {
         printErr(options.errorText());
         return kBadInput;

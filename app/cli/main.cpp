@@ -1,5 +1,6 @@
 // zuvori-r5k9-cli: reads, writes, compares and provisions R5K9 modules without a window.
 #include "CliArguments.h"
+#include "FileDiff.h"
 #include "ModuleCommand.h"
 #include "OfflineCommands.h"
 #include "OneModule.h"
@@ -25,6 +26,8 @@ int main(int argc, char* argv[]) {
     if (command == QLatin1String("ports") && arguments.positional.size() == 1) return listPorts(linkFolder);
     if (command == QLatin1String("check") && arguments.positional.size() == 2)
         return checkFile(arguments.positional.at(1));
+    if (command == QLatin1String("diff") && arguments.positional.size() == 3)
+        return diffFiles(arguments.positional.at(1), arguments.positional.at(2), arguments.json);
     const auto module = moduleCommand(arguments);
     if (!module) return kBadInput;
     const auto printer = makeResultPrinter(module->json, module->operation, module->file);
