@@ -120,7 +120,7 @@ private:
     void endSettling();
     void dropStrayAnswers();
     bool holdsResetNotice(const QByteArray& chunk) const;
-    bool atValuePosition(const QByteArray& chunk, qsizetype at) const;
+    bool atValuePosition(QByteArrayView body, bool terminated) const;
     void lineLost();
     void concludeVerification();
 

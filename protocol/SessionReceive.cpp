@@ -101,34 +101,45 @@ void ModuleSession::processChunk(QByteArray chunk) {
 }
 
 // Whether the chunk holds a reset notice: a byte 0xA4 that is not a value byte of the
-// reply being assembled.
+// reply being assembled. The reply so far is put together once and each notice byte
+// looks at its own length of it, so a flood of such bytes costs no more than its length.
 bool ModuleSession::holdsResetNotice(const QByteArray& chunk) const {
-    for (qsizetype at = chunk.indexOf(frames::kResetNotice); at >= 0;
-         at = chunk.indexOf(frames::kResetNotice, at + 1))
-        if (!atValuePosition(chunk, at)) return true;
+    qsizetype at = chunk.indexOf(frames::kResetNotice);
+    if (at < 0) return false;
+    const QByteArray assembled = rxBuffer_ + chunk;
+    // What stands in front of a reply: a slow module's late acknowledgements during a
+    // read-back, and one "&".
+    qsizetype start = 0;
+    if (state_.verifying)
+        while (start < assembled.size() && assembled.at(start) == frames::kWriteAck)
+            ++start;
+    if (start < assembled.size() && assembled.at(start) == frames::kLeadingMark) ++start;
+    const qsizetype end = assembled.indexOf(frames::kReplyEnd, start);
+    for (; at >= 0; at = chunk.indexOf(frames::kResetNotice, at + 1)) {
+        const qsizetype length = rxBuffer_.size() + at; // what came before this byte
+        const QByteArrayView body =
+            length > start ? QByteArrayView(assembled).sliced(start, length - start) : QByteArrayView();
+        const bool terminated = end >= 0 && end + 2 <= length;
+        if (!atValuePosition(body, terminated)) return true;
+    }
     return false;
 }
 
 // A module may hold 164 as a number or a mask, and its reply then carries the byte of
 // the reset notice. It is a value where a value of the awaited reply stands: in program
-// mode, with a read waiting for its answer, and the buffer holding that reply's start.
-// Anywhere else it is the module's notice.
-bool ModuleSession::atValuePosition(const QByteArray& chunk, qsizetype at) const {
+// mode, with a read waiting for its answer, and the buffer holding that reply's start
+// (`body`, without what stands in front of a reply; `terminated` when a reply has ended
+// in it). Anywhere else it is the module's notice. Inside a reset window the buffer is
+// emptied before the chunk is assembled, but what it holds when the byte comes is still
+// the reply's start.
+bool ModuleSession::atValuePosition(QByteArrayView body, bool terminated) const {
     if (!state_.programMode) return false;
     const int index = state_.settling() ? state_.strayBlock : state_.readStep;
     if (index < 1 || index > kBlockCount) return false;
-    // The reply so far. Inside a reset window the buffer is emptied before the chunk is
-    // assembled, but what it holds when the byte comes is still the reply's start.
-    QByteArray body = rxBuffer_ + chunk.left(at);
-    if (state_.verifying)
-        while (body.startsWith(frames::kWriteAck))
-            body.remove(0, 1);
-    if (body.startsWith(frames::kLeadingMark)) body.remove(0, 1);
-    if (body.isEmpty() || body.startsWith(frames::kWriteAck) || body.contains(frames::kReplyEnd))
-        return false;
+    if (body.isEmpty() || body.front() == frames::kWriteAck || terminated) return false;
     const qsizetype position = body.size() + 1; // counted from 1, the body's first character
     const Shape shape = block(index).shape;
-    const qsizetype count = body.size() >= 2 ? byteAt(body, 1) : 0;
+    const qsizetype count = body.size() >= 2 ? static_cast<unsigned char>(body.at(1)) : 0;
     // More has come than the reply holds: noise stood in front of it, and where its
     // values stand cannot be told. The module does not break off its own reply to
     // announce itself, so the byte is taken as one of them.
