@@ -22,6 +22,10 @@ const char kHelp[] = R"(Commands:
   compare PORT FILE            reads the module and prints what differs from FILE
   provision PORT FILE [--count N]
                                writes FILE to one module after another, until N or Ctrl-C
+  provision PORTS TEMPLATE --sites SHEET.csv [--log LOG.csv] [--resume]
+            [--allow-same-object]
+                               writes one module per row of SHEET over TEMPLATE, on each
+                               of PORTS ("COM 3,COM 4") at once; logs every module
 
 PORT is "COM n", "n" or a device path. A COM number leads where the link comN in
 the tool's folder points, otherwise to /dev/ttyS0-3 (1-4), /dev/ttyUSB0-7 (5-12)
@@ -63,7 +67,15 @@ std::variant<CliArguments, int> parseArguments(const QStringList& arguments) {
     const QCommandLineOption json("json", "One JSON object per module on standard output.");
     const QCommandLineOption stay("stay-in-program-mode",
                                   "Leave the module in program mode at the end, for a following command.");
-    options.addOptions({output, wait, count, quiet, json, stay});
+    const QCommandLineOption sites("sites", "provision: one module per row of this CSV sheet.", "sheet");
+    const QCommandLineOption log(
+        "log", "provision --sites: the log (default provision-DATE.csv beside the sheet).", "file");
+    const QCommandLineOption resume("resume", "provision --sites: skip the rows the log has verified.");
+    const QCommandLineOption records(
+        "records", "provision --sites: each verified module's record into this folder.", "folder");
+    const QCommandLineOption sameObject("allow-same-object",
+                                        "provision --sites: let several rows have one object number.");
+    options.addOptions({output, wait, count, quiet, json, stay, sites, log, resume, records, sameObject});
     options.addPositionalArgument("command", "ports, check, diff, read, write, compare or provision.");
     if (!options.parse(arguments)) {
         printErr(options.errorText());
@@ -90,6 +102,11 @@ std::variant<CliArguments, int> parseArguments(const QStringList& arguments) {
     parsed.quiet = options.isSet(quiet);
     parsed.json = options.isSet(json);
     parsed.stayInProgramMode = options.isSet(stay);
+    if (options.isSet(sites)) parsed.sites = options.value(sites);
+    if (options.isSet(log)) parsed.log = options.value(log);
+    if (options.isSet(records)) parsed.records = options.value(records);
+    parsed.resume = options.isSet(resume);
+    parsed.allowSameObject = options.isSet(sameObject);
     return parsed;
 }
 

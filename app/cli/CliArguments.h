@@ -15,6 +15,12 @@ struct CliArguments {
     bool quiet = false;
     bool json = false;
     bool stayInProgramMode = false;
+    // provision from a sites sheet
+    std::optional<QString> sites;
+    std::optional<QString> log;
+    std::optional<QString> records;
+    bool resume = false;
+    bool allowSameObject = false;
 };
 
 // Parses the program's arguments. Ends the program where they say so: --help and

@@ -77,6 +77,9 @@ void ModuleJob::onEvents(const QList<SessionEvent>& events) {
             else
                 finish(kNoAnswer, QStringLiteral("No answer from the module (block %1)").arg(failed->block));
             return;
+        } else if (std::holds_alternative<event::CompareCompleted>(event) && identityAwaited_) {
+            // The identity's read ran to its end while its answer was awaited: the write
+            // needs nothing more from it.
         } else if (const auto* compared = std::get_if<event::CompareCompleted>(&event)) {
             result_.module = compared->module;
             result_.moduleRead = true;
@@ -114,6 +117,7 @@ void ModuleJob::onEvents(const QList<SessionEvent>& events) {
             emit said(oneLine(*box));
         }
     }
+    checkIdentity();
     // Program mode confirmed in this window: the operation starts.
     if (programSent_ && !operationStarted_ && session.state().programMode &&
         session.state().confirmedInWindow) {
@@ -129,11 +133,41 @@ void ModuleJob::onEvents(const QList<SessionEvent>& events) {
             link_.drive([](ModuleSession& s) { s.compare(); });
             break;
         case Operation::Write:
+            if (identityFirst_) {
+                // A comparing read changes nothing in the module and gives block 3 third.
+                identityAwaited_ = true;
+                emit said(QStringLiteral("Program mode: reading the module's identity..."));
+                link_.drive([](ModuleSession& s) { s.compare(); });
+                break;
+            }
             emit said(QStringLiteral("Program mode: writing the 21 blocks, 500 ms apart..."));
             link_.drive([this](ModuleSession& s) { s.write(file_); });
             break;
         }
     }
+}
+
+void ModuleJob::checkIdentity() {
+    if (!identityAwaited_ || identitySaid_ || link_.session().values().text(Field::Obj).isEmpty()) return;
+    identitySaid_ = true;
+    emit identityRead(link_.session().values());
+}
+
+void ModuleJob::writeValues(const ParameterValues& values) {
+    if (done_ || !identityAwaited_) return;
+    identityAwaited_ = false;
+    file_ = values;
+    emit said(QStringLiteral("Program mode: writing the 21 blocks, 500 ms apart..."));
+    // The write replaces the identity's read, if still running.
+    link_.drive([this](ModuleSession& s) { s.write(file_); });
+}
+
+void ModuleJob::skipModule(const QString& why) {
+    if (done_) return;
+    identityAwaited_ = false;
+    result_.skipped = true;
+    result_.module = link_.session().values();
+    finish(kDone, why);
 }
 
 void ModuleJob::finish(int exitCode, const QString& why) {

@@ -45,6 +45,9 @@ public:
         // why it stays in program mode; empty when it never left normal operation.
         bool normalOperation = false;
         QString modeNote;
+        // A batch left the module as it was after reading its identity (see
+        // readIdentityFirst): nothing was written.
+        bool skipped = false;
     };
 
     ModuleJob(SerialPort& port, SessionLink& link, Operation operation, const ParameterValues& file,
@@ -54,17 +57,28 @@ public:
     void start();
     // Ctrl-C or a stop signal: ends the job now, saying what it leaves in the module.
     void interrupt();
+    // A write that reads the module's identity (block 3) first and says it with
+    // identityRead, then waits: writeValues() writes, skipModule() leaves the module as
+    // it is and ends the job. Set before start().
+    void readIdentityFirst() { identityFirst_ = true; }
+    void writeValues(const ParameterValues& values);
+    void skipModule(const QString& why);
     bool isDone() const { return done_; }
+    // The module has answered in program mode: the job no longer only waits.
+    bool moduleAnswered() const { return operationStarted_; }
 
 signals:
     void said(const QString& line); // progress, for standard error
     void progressed(int blocks);    // the progress bar's value, 0..21
     void finished(const ModuleJob::Result& result);
+    // The module answered in program mode and its block 3 has come: Sys, RF and Obj.
+    void identityRead(const ParameterValues& identity);
 
 private:
     void onEvents(const QList<SessionEvent>& events);
     void finish(int exitCode, const QString& why = QString());
     void leaveProgramMode();
+    void checkIdentity();
 
     SerialPort& port_;
     SessionLink& link_;
@@ -75,6 +89,9 @@ private:
     QElapsedTimer clock_;
     bool programSent_ = false;
     bool operationStarted_ = false;
+    bool identityFirst_ = false;
+    bool identityAwaited_ = false; // the identity is being read or its answer awaited
+    bool identitySaid_ = false;
     bool done_ = false;
     Result result_;
 };

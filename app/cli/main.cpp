@@ -6,6 +6,7 @@
 #include "OneModule.h"
 #include "ProvisionBatch.h"
 #include "ResultPrinter.h"
+#include "SitesBatch.h"
 #include "serial/PortNames.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,8 @@ int main(int argc, char* argv[]) {
         return checkFile(arguments.positional.at(1));
     if (command == QLatin1String("diff") && arguments.positional.size() == 3)
         return diffFiles(arguments.positional.at(1), arguments.positional.at(2), arguments.json);
+    if (command == QLatin1String("provision") && arguments.sites)
+        return provisionSites(arguments, linkFolder);
     const auto module = moduleCommand(arguments);
     if (!module) return kBadInput;
     const auto printer = makeResultPrinter(module->json, module->operation, module->file);

@@ -42,6 +42,10 @@ void SimulatorProcess::resetNotice() {
     process_.write("reset\n");
 }
 
+void SimulatorProcess::swapModule() {
+    process_.write("swap\n");
+}
+
 void SimulatorProcess::hangUp() {
     process_.write("hangup\n");
 }

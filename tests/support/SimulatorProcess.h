@@ -18,6 +18,8 @@ public:
 
     void resetNotice();
     void hangUp();
+    // Another module, fresh from the factory and with no faults, in place of this one.
+    void swapModule();
     // What the module has seen and stores, as it reports it (empty when it has gone).
     QJsonObject report();
     int frames(const char* kind);

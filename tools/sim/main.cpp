@@ -3,8 +3,10 @@
 // It opens a pseudo-terminal pair and prints the device the tool should open (or serves
 // a real serial port with --device), sends the reset notice, honours "Program" for two
 // seconds after it, answers read requests and stores write frames. Commands on standard
-// input: "reset" (or "r"), "report", "hangup", "quit". Signals: SIGUSR2 sends a reset
-// notice, SIGUSR1 prints the report, SIGINT and SIGTERM print it and end.
+// input: "reset" (or "r"), "report", "hangup", "quit", and "swap": another module, as it
+// comes from the factory and with no faults, takes the place of the one on the line.
+// Signals: SIGUSR2 sends a reset notice, SIGUSR1 prints the report, SIGINT and SIGTERM
+// print it and end.
 #include "SimulatedModule.h"
 #include "SimulatorLine.h"
 
@@ -237,6 +239,8 @@ int main(int argc, char* argv[]) {
                     QString::fromUtf8(QJsonDocument(report()).toJson(QJsonDocument::Compact)));
             else if (word == "hangup")
                 line.hangUp();
+            else if (word == "swap")
+                module = SimulatedModule();
             else if (word == "q" || word == "quit")
                 finish();
         }

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "ModuleJob.h"
+#include "PortArgument.h"
+#include "model/BatchRows.h"
+#include "model/ProvisionLog.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <functional>
+#include <memory>
+
+namespace zuvori {
+
+class SerialPort;
+class SessionLink;
+
+// A batch of modules from a sites sheet, on one port or several at once. Each port runs
+// its own module job: it waits for a module's reset notice, reads the module's identity
+// (block 3), takes the next pending row, writes it, verifies it and returns the module to
+// normal operation. A module whose object number a row of this batch has already been
+// verified with is skipped (it was provisioned already). Every module's end is a line of
+// the log, on the disk before the port takes the next module. A port lost ends only its
+// own work; its row goes back to the pending rows. The batch ends when no row is left
+// to take and no module is in hand, or when interrupted.
+class BatchRunner : public QObject {
+    Q_OBJECT
+public:
+    struct Settings {
+        QList<PortArgument> ports;
+        QString linkFolder;
+        int waitSeconds = 60;
+        QString version; // the tool's, for the log
+    };
+    // Where the runner's words go: progress and notes for the operator, and each
+    // module's end (with the log's record) for whoever prints results.
+    struct Output {
+        std::function<void(const QString&)> say;
+        std::function<void(const LogRecord&, const QString& outcome)> moduleEnded;
+    };
+
+    BatchRunner(BatchRows& rows, const ProvisionLog& log, Settings settings, Output output,
+                QObject* parent = nullptr);
+    ~BatchRunner() override;
+
+    // Opens every port; says why one cannot be opened and returns false (nothing sent).
+    bool open();
+    void start();
+    // Ctrl-C or a stop signal: every port's job ends, saying what it leaves in its module.
+    void interrupt();
+
+    // The port as lines and the log name it: "COM 3" or the device path.
+    static QString portName(const PortArgument& port);
+
+signals:
+    // The batch has ended: 0 when every row is verified, 1 otherwise; when interrupted,
+    // 5 if a module was interrupted during its write, 6 otherwise.
+    void finished(int exitCode);
+
+private:
+    struct Port;
+    void waitForModule(Port& port);
+    void onIdentity(Port& port, const ParameterValues& identity);
+    void onJobEnd(Port& port, const ModuleJob::Result& result);
+    void logEnd(Port& port, const SheetRow& row, Verdict verdict, const QString& differed,
+                const QString& outcome);
+    void endIfDone();
+    QString prefix(const Port& port) const;
+
+    BatchRows& rows_;
+    const ProvisionLog& log_;
+    Settings settings_;
+    Output output_;
+    std::vector<std::unique_ptr<Port>> ports_;
+    bool interrupting_ = false;
+    bool interruptedWrite_ = false;
+    bool ended_ = false;
+};
+
+} // namespace zuvori

@@ -1,0 +1,149 @@
+#include "SitesBatch.h"
+
+#include "BatchRunner.h"
+#include "ConfigurationFiles.h"
+#include "Console.h"
+#include "DisplayText.h"
+#include "model/ParameterRules.h"
+#include "model/SitesSheet.h"
+#include "model/WholeFile.h"
+#include "protocol/WriteRefusal.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QTimer>
+#include <csignal>
+
+namespace zuvori {
+
+namespace {
+// A sheet of thousands of rows is far below this.
+constexpr qint64 kSheetLimit = 4 * 1024 * 1024;
+
+volatile std::sig_atomic_t interrupted = 0;
+
+std::optional<QList<PortArgument>> portList(const QString& text) {
+    QList<PortArgument> ports;
+    QStringList names;
+    for (const QString& part : text.split(QLatin1Char(','))) {
+        const auto port = parsePortArgument(part.trimmed());
+        if (!port) {
+            printErr(
+                QStringLiteral("%1: not a port (\"COM n\", \"n\" or a device path)").arg(part.trimmed()));
+            return std::nullopt;
+        }
+        const QString name = BatchRunner::portName(*port);
+        if (names.contains(name)) {
+            printErr(QStringLiteral("%1 is named twice").arg(name));
+            return std::nullopt;
+        }
+        names << name;
+        ports << *port;
+    }
+    return ports;
+}
+
+QString resultLine(const LogRecord& record, const QString& outcome) {
+    const double seconds = double(record.started.msecsTo(record.finished)) / 1000;
+    const QStringList fields{QStringLiteral("row %1").arg(record.row), record.site,
+                             QStringLiteral("object ") + record.object, record.port, outcome};
+    QStringList shown;
+    for (const QString& field : fields)
+        shown << displayText(field);
+    return shown.join(QLatin1Char('\t')) + QStringLiteral("\t%1 s").arg(seconds, 0, 'f', 1);
+}
+} // namespace
+
+int provisionSites(const CliArguments& arguments, const QString& linkFolder) {
+    const QStringList& args = arguments.positional;
+    if (args.size() != 3) {
+        printErr(
+            QStringLiteral("Usage: zuvori-r5k9-cli provision PORTS TEMPLATE --sites SHEET.csv; see --help"));
+        return kBadInput;
+    }
+    if (arguments.count) {
+        printErr(QStringLiteral("--count and --sites do not go together: the sheet's rows are the count"));
+        return kBadInput;
+    }
+    if (arguments.records) {
+        printErr(QStringLiteral("--records: the command line cannot make records yet; nothing was sent"));
+        return kBadInput;
+    }
+    const auto ports = portList(args.at(1));
+    if (!ports) return kBadInput;
+    auto templateValues = readConfigurationFile(args.at(2));
+    if (!templateValues) return kBadInput;
+    for (const QString& rule : applyParameterRules(*templateValues))
+        printErr(QStringLiteral("%1: %2").arg(args.at(2), rule));
+
+    const QString sheetPath = *arguments.sites;
+    const auto sheetBytes = readWholeFile(sheetPath, kSheetLimit);
+    if (const auto* error = std::get_if<QString>(&sheetBytes)) {
+        printErr(*error);
+        return kBadInput;
+    }
+    const SheetOptions options{[](const ParameterValues& values) { return writeRefusal(values); },
+                               arguments.allowSameObject};
+    const auto sheet = readSitesSheet(std::get<QByteArray>(sheetBytes), *templateValues, options);
+    if (const auto* fault = std::get_if<SheetFault>(&sheet)) {
+        printErr(QStringLiteral("%1: %2. Nothing was sent.").arg(sheetPath, fault->text()));
+        return kBadInput;
+    }
+    BatchRows rows(std::get<QList<SheetRow>>(sheet));
+    for (int n = 1; n <= rows.total(); ++n)
+        for (const QString& rule : rows.row(n)->ruled)
+            printErr(QStringLiteral("%1: row %2: %3").arg(sheetPath).arg(n).arg(rule));
+
+    const ProvisionLog log(arguments.log ? *arguments.log
+                                         : ProvisionLog::besideSheet(sheetPath, QDate::currentDate()));
+    if (const QString refused = notARegularFile(log.path()); !refused.isEmpty()) {
+        printErr(refused);
+        return kBadInput;
+    }
+    if (arguments.resume) {
+        const auto logged = ProvisionLog::read(log.path());
+        if (const auto* error = std::get_if<QString>(&logged)) {
+            printErr(*error);
+            return kBadInput;
+        }
+        rows.resumeFrom(std::get<QList<LogRecord>>(logged));
+    }
+    if (!arguments.quiet) printErr(QStringLiteral("Log: %1").arg(log.path()));
+    if (rows.allVerified()) {
+        printErr(rows.endLine());
+        return kDone;
+    }
+
+    const bool json = arguments.json;
+    const bool quiet = arguments.quiet;
+    BatchRunner::Output output{
+        [quiet](const QString& line) {
+            if (!quiet || line.startsWith(QLatin1String("Rows "))) printErr(line);
+        },
+        [json](const LogRecord& record, const QString& outcome) {
+            if (json)
+                printOut(QJsonDocument(record.toJson()).toJson(QJsonDocument::Compact) + '\n');
+            else
+                printOut(resultLine(record, outcome).toUtf8() + '\n');
+        }};
+    BatchRunner runner(rows, log,
+                       {*ports, linkFolder, arguments.waitSeconds, QCoreApplication::applicationVersion()},
+                       output);
+    if (!runner.open()) return kPortFailed;
+    QObject::connect(&runner, &BatchRunner::finished, [](int exitCode) { QCoreApplication::exit(exitCode); });
+
+    // Ctrl-C or a stop signal ends every port's job, which says what it leaves in its module.
+    for (int number : {SIGINT, SIGTERM})
+        std::signal(number, [](int) { interrupted = 1; });
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!interrupted) return;
+        watch.stop();
+        runner.interrupt();
+    });
+    watch.start(100);
+    runner.start();
+    return QCoreApplication::exec();
+}
+
+} // namespace zuvori

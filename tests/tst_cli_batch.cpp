@@ -1,0 +1,346 @@
+// provision PORTS TEMPLATE --sites SHEET against simulated modules on pseudo-terminals,
+// as an installer runs a batch: one module after another on a port (the simulator's
+// "swap" puts the next module on the line), several ports at once, and the log.
+#include "model/ConfigurationFile.h"
+#include "model/ParameterCatalogue.h"
+#include "support/DesignDefaults.h"
+#include "support/SimulatorProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+
+using namespace zuvori;
+using zuvori::test::SimulatorProcess;
+
+namespace {
+// What a module holding `values` stores in block k, as the simulator reports it.
+QByteArray storedForm(const ParameterValues& values, int k) {
+    const QByteArray payload = values.encode(k);
+    return block(k).shape == Shape::CountedText ? payload.mid(1) : payload;
+}
+
+// The template, and what each row of the sheet below makes of it.
+ParameterValues templateValues() {
+    ParameterValues values = test::designDefaults();
+    values.text(Field::APN) = "inet-gprs.mtel.bg";
+    return values;
+}
+
+const QByteArray kSheet = "site,object,gsm1\r\n"
+                          "Petrov shop,101,0888111\r\n"
+                          "\"Ivanov, garage\",102,\r\n"
+                          "Depot,103,0888333\r\n"
+                          "Bakery,104,\r\n";
+
+ParameterValues rowValues(int row) {
+    ParameterValues values = templateValues();
+    values.text(Field::Obj) = QStringLiteral("010%1").arg(row);
+    if (row == 1) values.text(Field::GSMnum) = "0888111";
+    if (row == 3) values.text(Field::GSMnum) = "0888333";
+    return values;
+}
+
+// A log line's end for a verified module: nothing differed, and the tool's version.
+const QRegularExpression kVerifiedEnd(QStringLiteral(R"(,verified,,[0-9]+\.[0-9]+\.[0-9]+\z)"));
+
+struct Cli {
+    QTemporaryDir home;
+    QProcess process;
+    QByteArray out, err;
+
+    Cli() {
+        QDir(home.path()).mkpath("zuvori-r5k9");
+        writeFile("site.r5k9", writeConfiguration(templateValues()));
+    }
+    QString linkPath(int n) const { return home.filePath(QString("zuvori-r5k9/com%1").arg(n)); }
+    QString path(const char* name) const { return home.filePath(name); }
+    void writeFile(const char* name, const QByteArray& bytes) const {
+        QFile file(path(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write");
+    }
+    QByteArray log() const {
+        QFile file(home.filePath("log.csv"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QStringList logLines() const { return QString::fromUtf8(log()).split("\r\n", Qt::SkipEmptyParts); }
+    void start(const QString& ports, const QStringList& more = {}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", home.path());
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(ZUVORI_CLI_PATH),
+                      QStringList{"provision", ports, path("site.r5k9"), "--sites", path("sites.csv"),
+                                  "--log", path("log.csv")} +
+                          more);
+        process.waitForStarted(5000);
+    }
+    void take() {
+        err += process.readAllStandardError();
+        out += process.readAllStandardOutput();
+    }
+    // Waits until standard error (or output) has said `text` `times` times in all.
+    bool waitFor(const QString& text, int times = 1, int timeoutMs = 40000, bool onOutput = false) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < timeoutMs) {
+            take();
+            if (QString::fromUtf8(onOutput ? out : err).count(text) >= times) return true;
+            if (process.state() != QProcess::Running) return false;
+            QTest::qWait(5);
+        }
+        return false;
+    }
+    int finish(int timeoutMs = 60000) {
+        QElapsedTimer clock;
+        clock.start();
+        while (process.state() == QProcess::Running && clock.elapsed() < timeoutMs)
+            QTest::qWait(10);
+        if (process.state() == QProcess::Running) {
+            ::kill(pid_t(process.processId()), SIGINT);
+            process.waitForFinished(5000);
+        }
+        take();
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+    void signal(int number) { ::kill(pid_t(process.processId()), number); }
+};
+
+QString storedDifference(SimulatorProcess& module, const ParameterValues& expected) {
+    for (int k = 1; k <= kBlockCount; ++k)
+        if (module.stored(k) != storedForm(expected, k))
+            return QStringLiteral("block %1: %2, expected %3")
+                .arg(k)
+                .arg(QString::fromLatin1(module.stored(k).toHex()),
+                     QString::fromLatin1(storedForm(expected, k).toHex()));
+    return QString();
+}
+} // namespace
+
+class CliBatchTest : public QObject {
+    Q_OBJECT
+private slots:
+    void rowsLandInTheirModulesAndTheLog();
+    void aModuleProvisionedAlreadyIsCaught();
+    void aBadCellSendsNothing();
+    void aFailedModuleLeavesItsRowForResume();
+    void twoPortsShareTheRows();
+    void aPortThatHangsUpEndsOnlyItsOwnWork();
+    void theLogIsWholeAfterAKillBetweenModules();
+};
+
+// Three rows, three modules one after another on one port: each holds its row, byte for
+// byte, and the log names each.
+void CliBatchTest::rowsLandInTheirModulesAndTheLog() {
+    Cli cli;
+    cli.writeFile("sites.csv", kSheet.left(kSheet.indexOf("Bakery")));
+    SimulatorProcess module(cli.linkPath(1), {});
+    cli.start("COM 1");
+    for (int row = 1; row <= 3; ++row) {
+        QVERIFY2(cli.waitFor(QStringLiteral("Next: row %1, ").arg(row)), cli.err.constData());
+        module.resetNotice();
+        QVERIFY2(cli.waitFor(QStringLiteral("row %1\t").arg(row), 1, 40000, true), cli.err.constData());
+        QCOMPARE(storedDifference(module, rowValues(row)), QString());
+        module.swapModule();
+    }
+    QCOMPARE(cli.finish(), 0);
+    QVERIFY2(cli.err.endsWith("Rows 3: verified 3, failed 0, pending 0\n"), cli.err.constData());
+    QVERIFY(cli.err.contains("Next: row 2, Ivanov, garage, object 0102 — connect the module and reset it"));
+    const QStringList lines = QString::fromUtf8(cli.out).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines.at(1).startsWith("row 2\tIvanov, garage\tobject 0102\tCOM 1\tverified\t"),
+             qPrintable(lines.at(1)));
+    const QStringList log = cli.logLines();
+    QCOMPARE(log.size(), 4);
+    QCOMPARE(log.at(0), QString("row,site,object,port,started,finished,verdict,differed,version"));
+    QVERIFY2(log.at(1).startsWith("1,Petrov shop,0101,COM 1,"), qPrintable(log.at(1)));
+    QVERIFY2(log.at(2).startsWith("2,\"Ivanov, garage\",0102,COM 1,"), qPrintable(log.at(2)));
+    QVERIFY2(log.at(3).startsWith("3,Depot,0103,COM 1,"), qPrintable(log.at(3)));
+    for (int n = 1; n <= 3; ++n)
+        QVERIFY2(kVerifiedEnd.match(log.at(n)).hasMatch(), qPrintable(log.at(n)));
+}
+
+// The module of row 1 reset again: its object number gives it away, nothing is written
+// into it, and the log says so.
+void CliBatchTest::aModuleProvisionedAlreadyIsCaught() {
+    Cli cli;
+    cli.writeFile("sites.csv", kSheet);
+    SimulatorProcess module(cli.linkPath(1), {});
+    cli.start("1");
+    QVERIFY2(cli.waitFor("Next: row 1, "), cli.err.constData());
+    module.resetNotice();
+    QVERIFY2(cli.waitFor("Next: row 2, "), cli.err.constData());
+    const int writes = module.frames("write");
+    QCOMPARE(writes, kBlockCount);
+    module.resetNotice();
+    QVERIFY2(cli.waitFor("this module was already provisioned as row 1 (object 0101)"), cli.err.constData());
+    QVERIFY2(cli.waitFor("Next: row 2, ", 2), cli.err.constData());
+    QCOMPARE(module.frames("write"), writes);
+    QCOMPARE(module.stored(3), storedForm(rowValues(1), 3));
+    cli.signal(SIGINT);
+    QCOMPARE(cli.finish(), 6);
+    QVERIFY2(cli.err.endsWith("Rows 4: verified 1, failed 0, pending 3\n"), cli.err.constData());
+    const QStringList log = cli.logLines();
+    QCOMPARE(log.size(), 3);
+    QVERIFY2(log.at(2).startsWith("1,Petrov shop,0101,COM 1,"), qPrintable(log.at(2)));
+    QVERIFY2(log.at(2).contains(",skipped,this module was already provisioned as row 1 (object 0101),"),
+             qPrintable(log.at(2)));
+}
+
+// A cell the write would refuse, in the last row: the run ends before the port is
+// touched, naming the row, the column, the value and what is allowed.
+void CliBatchTest::aBadCellSendsNothing() {
+    Cli cli;
+    cli.writeFile("sites.csv", kSheet + "Garage,9001,\r\n");
+    SimulatorProcess module(cli.linkPath(1), {});
+    cli.start("COM 1");
+    QCOMPARE(cli.finish(), 2);
+    QCOMPARE(
+        QString::fromUtf8(cli.err),
+        cli.path("sites.csv") +
+            ": Row 5, column \"object\": \"9001\"; allowed: what a write sends (Obj: 9001 is outside 1 to "
+            "8000). Nothing was sent.\n");
+    QCOMPARE(module.received(), QByteArray());
+    QVERIFY(!QFile::exists(cli.path("log.csv")));
+}
+
+// The first module loses a write frame: it is logged failed and its row stays pending;
+// the next module gets the next row. --resume then writes only the failed row.
+void CliBatchTest::aFailedModuleLeavesItsRowForResume() {
+    Cli cli;
+    cli.writeFile("sites.csv", kSheet.left(kSheet.indexOf("Depot")));
+    {
+        SimulatorProcess module(cli.linkPath(1), {"--lose-write-frames", "3"});
+        cli.start("COM 1");
+        QVERIFY2(cli.waitFor("Next: row 1, "), cli.err.constData());
+        module.resetNotice();
+        QVERIFY2(cli.waitFor("Next: row 2, "), cli.err.constData());
+        module.swapModule();
+        module.resetNotice();
+        QCOMPARE(cli.finish(), 1);
+        QVERIFY2(cli.err.endsWith("Rows 2: verified 1, failed 1, pending 0\n"), cli.err.constData());
+        QCOMPARE(storedDifference(module, rowValues(2)), QString());
+    }
+    QStringList log = cli.logLines();
+    QCOMPARE(log.size(), 3);
+    QVERIFY2(log.at(1).startsWith("1,Petrov shop,0101,COM 1,") && log.at(1).contains(",failed,"),
+             qPrintable(log.at(1)));
+    QVERIFY2(log.at(2).startsWith("2,\"Ivanov, garage\",0102,COM 1,") && log.at(2).contains(",verified,"),
+             qPrintable(log.at(2)));
+
+    // The same folder, sheet and log; another run with a fresh module.
+    cli.out.clear();
+    cli.err.clear();
+    SimulatorProcess module(cli.linkPath(1), {});
+    cli.start("COM 1", {"--resume"});
+    QVERIFY2(cli.waitFor("Next: row 1, "), cli.err.constData());
+    module.resetNotice();
+    QCOMPARE(cli.finish(), 0);
+    QVERIFY2(cli.err.endsWith("Rows 2: verified 2, failed 0, pending 0\n"), cli.err.constData());
+    QVERIFY(!cli.err.contains("row 2, "));
+    QCOMPARE(storedDifference(module, rowValues(1)), QString());
+    QCOMPARE(module.frames("write"), kBlockCount);
+    log = cli.logLines();
+    QCOMPARE(log.size(), 4);
+    QVERIFY2(log.at(3).startsWith("1,Petrov shop,0101,COM 1,") && log.at(3).contains(",verified,"),
+             qPrintable(log.at(3)));
+}
+
+// Two ports, four rows: each port takes the next pending row as its module announces
+// itself, and every module holds its own row.
+void CliBatchTest::twoPortsShareTheRows() {
+    Cli cli;
+    cli.writeFile("sites.csv", kSheet);
+    SimulatorProcess first(cli.linkPath(1), {});
+    SimulatorProcess second(cli.linkPath(2), {});
+    cli.start("COM 1,COM 2", {"--json"});
+    QVERIFY2(cli.waitFor("COM 2: Next: row 1, "), cli.err.constData());
+    QMap<QString, QList<QByteArray>> objects; // what each port's modules came to hold
+    first.resetNotice();
+    QVERIFY2(cli.waitFor("COM 1: Writing row 1, "), cli.err.constData());
+    second.resetNotice();
+    QVERIFY2(cli.waitFor("COM 2: Writing row 2, "), cli.err.constData());
+    QVERIFY2(cli.waitFor("\"verdict\":\"verified\"", 2, 40000, true), cli.out.constData());
+    for (SimulatorProcess* module : {&first, &second}) {
+        const QByteArray object = module->stored(3).mid(2);
+        QVERIFY2(object == "0101" || object == "0102", object.constData());
+        QCOMPARE(storedDifference(*module, rowValues(object.right(1).toInt())), QString());
+        module->swapModule();
+        module->resetNotice();
+    }
+    QCOMPARE(cli.finish(), 0);
+    QVERIFY2(cli.err.endsWith("Rows 4: verified 4, failed 0, pending 0\n"), cli.err.constData());
+    for (SimulatorProcess* module : {&first, &second}) {
+        const QByteArray object = module->stored(3).mid(2);
+        QVERIFY2(object == "0103" || object == "0104", object.constData());
+        QCOMPARE(storedDifference(*module, rowValues(object.right(1).toInt())), QString());
+    }
+    const QStringList lines = QString::fromUtf8(cli.out).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 4);
+    QSet<int> rows;
+    for (const QString& line : lines) {
+        const QJsonObject json = QJsonDocument::fromJson(line.toUtf8()).object();
+        QCOMPARE(json.value("verdict").toString(), QString("verified"));
+        rows.insert(json.value("row").toInt());
+    }
+    QCOMPARE(rows, (QSet<int>{1, 2, 3, 4}));
+    QCOMPARE(cli.log().count("COM 1"), 2);
+    QCOMPARE(cli.log().count("COM 2"), 2);
+}
+
+// The second port's line goes dead during its write: that port's work ends, its row goes
+// back to the pending rows, and the first port writes every row.
+void CliBatchTest::aPortThatHangsUpEndsOnlyItsOwnWork() {
+    Cli cli;
+    cli.writeFile("sites.csv", kSheet.left(kSheet.indexOf("Depot")));
+    SimulatorProcess first(cli.linkPath(1), {});
+    SimulatorProcess second(cli.linkPath(2), {"--hang-up-after", "10"});
+    cli.start("COM 1,COM 2");
+    QVERIFY2(cli.waitFor("COM 2: Next: row 1, "), cli.err.constData());
+    second.resetNotice();
+    QVERIFY2(cli.waitFor("COM 2: Writing row 1, "), cli.err.constData());
+    QVERIFY2(cli.waitFor("COM 2: COM 2 was lost: its work ends here"), cli.err.constData());
+    first.resetNotice();
+    QVERIFY2(cli.waitFor("COM 1: Writing row 1, "), cli.err.constData());
+    QVERIFY2(cli.waitFor("COM 1: Next: row 2, "), cli.err.constData());
+    QCOMPARE(storedDifference(first, rowValues(1)), QString());
+    first.swapModule();
+    first.resetNotice();
+    QCOMPARE(cli.finish(), 0);
+    QCOMPARE(storedDifference(first, rowValues(2)), QString());
+    QVERIFY2(cli.err.endsWith("Rows 2: verified 2, failed 0, pending 0\n"), cli.err.constData());
+    const QStringList log = cli.logLines();
+    QCOMPARE(log.size(), 4);
+    QVERIFY2(log.at(1).startsWith("1,Petrov shop,0101,COM 2,") && log.at(1).contains(",interrupted,"),
+             qPrintable(log.at(1)));
+    QVERIFY2(log.at(2).startsWith("1,Petrov shop,0101,COM 1,") && log.at(2).contains(",verified,"),
+             qPrintable(log.at(2)));
+    QVERIFY2(log.at(3).startsWith("2,\"Ivanov, garage\",0102,COM 1,") && log.at(3).contains(",verified,"),
+             qPrintable(log.at(3)));
+}
+
+// Killed outright once the first module has ended: its line is in the log, whole.
+void CliBatchTest::theLogIsWholeAfterAKillBetweenModules() {
+    Cli cli;
+    cli.writeFile("sites.csv", kSheet);
+    SimulatorProcess module(cli.linkPath(1), {});
+    cli.start("COM 1");
+    QVERIFY2(cli.waitFor("Next: row 1, "), cli.err.constData());
+    module.resetNotice();
+    QVERIFY2(cli.waitFor("Next: row 2, "), cli.err.constData());
+    cli.signal(SIGKILL);
+    cli.process.waitForFinished(5000);
+    const QStringList log = cli.logLines();
+    QCOMPARE(log.size(), 2);
+    QVERIFY(cli.log().endsWith("\r\n"));
+    QVERIFY2(log.at(1).startsWith("1,Petrov shop,0101,COM 1,") && kVerifiedEnd.match(log.at(1)).hasMatch(),
+             qPrintable(log.at(1)));
+}
+
+QTEST_GUILESS_MAIN(CliBatchTest)
+#include "tst_cli_batch.moc"
