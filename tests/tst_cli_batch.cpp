@@ -4,6 +4,7 @@
 #include "model/ConfigurationFile.h"
 #include "model/ParameterCatalogue.h"
 #include "support/DesignDefaults.h"
+#include "support/Pty.h"
 #include "support/SimulatorProcess.h"
 
 #include <QDir>
@@ -15,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace zuvori;
 using zuvori::test::SimulatorProcess;
@@ -70,6 +73,14 @@ struct Cli {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     QStringList logLines() const { return QString::fromUtf8(log()).split("\r\n", Qt::SkipEmptyParts); }
+    // Standard input from this terminal, where the test types the operator's answers.
+    void answerAt(const QString& terminal) {
+        const QByteArray path = QFile::encodeName(terminal);
+        process.setChildProcessModifier([path] {
+            const int fd = ::open(path.constData(), O_RDWR);
+            if (fd >= 0) ::dup2(fd, STDIN_FILENO);
+        });
+    }
     void start(const QString& ports, const QStringList& more = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", home.path());
@@ -132,6 +143,7 @@ private slots:
     void twoPortsShareTheRows();
     void aPortThatHangsUpEndsOnlyItsOwnWork();
     void theLogIsWholeAfterAKillBetweenModules();
+    void anOperatorAtATerminalDecides();
 };
 
 // Three rows, three modules one after another on one port: each holds its row, byte for
@@ -340,6 +352,47 @@ void CliBatchTest::theLogIsWholeAfterAKillBetweenModules() {
     QVERIFY(cli.log().endsWith("\r\n"));
     QVERIFY2(log.at(1).startsWith("1,Petrov shop,0101,COM 1,") && kVerifiedEnd.match(log.at(1)).hasMatch(),
              qPrintable(log.at(1)));
+}
+
+// At a terminal: a failed row is tried again in the next module when the operator says
+// so, and a module provisioned already takes the next row when the operator says so.
+void CliBatchTest::anOperatorAtATerminalDecides() {
+    Cli cli;
+    cli.writeFile("sites.csv", kSheet.left(kSheet.indexOf("Bakery")));
+    test::Pty terminal;
+    QVERIFY(terminal.isValid());
+    cli.answerAt(terminal.devicePath());
+    SimulatorProcess module(cli.linkPath(1), {"--lose-write-frames", "3"});
+    cli.start("COM 1");
+    QVERIFY2(cli.waitFor("Next: row 1, "), cli.err.constData());
+    module.resetNotice();
+    QVERIFY2(cli.waitFor("Row 1 failed. Retry it in the next module, skip it, or quit? [r/S/q]"),
+             cli.err.constData());
+    terminal.write("r\n");
+    QVERIFY2(cli.waitFor("Next: row 1, ", 2), cli.err.constData());
+    module.swapModule();
+    module.resetNotice();
+    QVERIFY2(cli.waitFor("Next: row 2, "), cli.err.constData());
+    QCOMPARE(storedDifference(module, rowValues(1)), QString());
+    module.resetNotice();
+    QVERIFY2(cli.waitFor(
+                 "this module was already provisioned as row 1 (object 0101). Write row 2, Ivanov, garage, "
+                 "object 0102 into it anyway? [y/N]"),
+             cli.err.constData());
+    terminal.write("y\n");
+    QVERIFY2(cli.waitFor("Next: row 3, "), cli.err.constData());
+    QCOMPARE(storedDifference(module, rowValues(2)), QString());
+    cli.signal(SIGINT);
+    QCOMPARE(cli.finish(), 6);
+    const QStringList log = cli.logLines();
+    QCOMPARE(log.size(), 4);
+    QVERIFY2(log.at(1).startsWith("1,Petrov shop,0101,COM 1,") && log.at(1).contains(",failed,"),
+             qPrintable(log.at(1)));
+    QVERIFY2(log.at(2).startsWith("1,Petrov shop,0101,COM 1,") && kVerifiedEnd.match(log.at(2)).hasMatch(),
+             qPrintable(log.at(2)));
+    QVERIFY2(log.at(3).startsWith("2,\"Ivanov, garage\",0102,COM 1,") &&
+                 kVerifiedEnd.match(log.at(3)).hasMatch(),
+             qPrintable(log.at(3)));
 }
 
 QTEST_GUILESS_MAIN(CliBatchTest)

@@ -14,7 +14,8 @@ struct BatchRunner::Port {
     std::unique_ptr<SerialPort> serial;
     std::unique_ptr<SessionLink> link;
     std::unique_ptr<ModuleJob> job;
-    std::optional<SheetRow> row; // the row of the module in hand
+    std::optional<SheetRow> row;      // the row of the module in hand
+    std::optional<SheetRow> retryRow; // a failed row the operator wants in the next module
     QDateTime started;
     bool ended = false; // lost, interrupted, or nothing left for it
 };
@@ -70,7 +71,12 @@ void BatchRunner::start() {
 
 void BatchRunner::waitForModule(Port& port) {
     if (interrupting_ || port.ended) return;
-    const auto next = rows_.next();
+    if (stopping_ && !port.retryRow) {
+        port.ended = true;
+        endIfDone();
+        return;
+    }
+    const auto next = port.retryRow ? port.retryRow : rows_.next();
     if (!next) {
         // Nothing to take now; a row may come back from another port's lost module.
         port.job.reset();
@@ -104,10 +110,31 @@ void BatchRunner::onIdentity(Port& port, const ParameterValues& identity) {
         const QString why = QStringLiteral("this module was already provisioned as row %1 (object %2)")
                                 .arg(*done)
                                 .arg(object);
-        port.job->skipModule(why);
+        const auto next = port.retryRow ? port.retryRow : rows_.next();
+        if (!output_.ask || !next) {
+            port.job->skipModule(why);
+            return;
+        }
+        ask(prefix(port) + QStringLiteral("%1. Write %2 into it anyway? [y/N]").arg(why, rowWords(*next)),
+            [this, &port, why](QChar answer) {
+                if (!port.job || port.job->isDone()) return;
+                if (answer == QLatin1Char('y'))
+                    writeRow(port);
+                else
+                    port.job->skipModule(why);
+            });
         return;
     }
-    port.row = rows_.take();
+    writeRow(port);
+}
+
+void BatchRunner::writeRow(Port& port) {
+    if (port.retryRow) {
+        port.row = rows_.takeAgain(port.retryRow->row);
+        port.retryRow.reset();
+    } else {
+        port.row = rows_.take();
+    }
     if (!port.row) {
         port.job->skipModule(QStringLiteral("no row is left for this module"));
         return;
@@ -116,8 +143,20 @@ void BatchRunner::onIdentity(Port& port, const ParameterValues& identity) {
     port.job->writeValues(port.row->values);
 }
 
+void BatchRunner::ask(const QString& question, std::function<void(QChar)> answered) {
+    ++questionsOpen_;
+    output_.ask(question, [this, answered](QChar answer) {
+        if (interrupting_ || ended_) return;
+        --questionsOpen_;
+        answered(answer);
+        endIfDone();
+    });
+}
+
 void BatchRunner::onJobEnd(Port& port, const ModuleJob::Result& result) {
     const bool lost = result.exitCode == kPortFailed || !port.serial->isOpen();
+    failedRow_.reset();
+    if (port.retryRow && (lost || result.interrupted)) port.retryRow.reset();
     if (port.row) {
         const SheetRow row = *port.row;
         port.row.reset();
@@ -132,6 +171,7 @@ void BatchRunner::onJobEnd(Port& port, const ModuleJob::Result& result) {
         }
         logEnd(port, row, verdict, differed,
                verdict == Verdict::Verified ? QStringLiteral("verified") : differed);
+        if (verdict == Verdict::Failed) failedRow_ = row;
     } else if (result.skipped) {
         output_.say(prefix(port) + result.why + QStringLiteral("; it is left as it is"));
         if (const auto done = rows_.verifiedRowWithObject(result.module.text(Field::Obj))) {
@@ -150,6 +190,26 @@ void BatchRunner::onJobEnd(Port& port, const ModuleJob::Result& result) {
     if (result.interrupted) port.ended = true;
     // The job is still in its own signal: it goes once that has returned.
     port.job.release()->deleteLater();
+    const bool failed = result.started && !result.skipped && !result.interrupted && !lost &&
+                        result.exitCode != kDone && failedRow_;
+    if (failed && output_.ask && !interrupting_) {
+        const SheetRow row = *failedRow_;
+        ask(prefix(port) +
+                QStringLiteral("Row %1 failed. Retry it in the next module, skip it, or quit? [r/S/q]")
+                    .arg(row.row),
+            [this, &port, row](QChar answer) {
+                if (answer == QLatin1Char('r'))
+                    port.retryRow = row;
+                else if (answer == QLatin1Char('q'))
+                    stopping_ = true;
+                carryOn(port);
+            });
+        return;
+    }
+    carryOn(port);
+}
+
+void BatchRunner::carryOn(Port& port) {
     QTimer::singleShot(0, this, [this, &port] {
         endIfDone();
         if (!ended_ && !port.ended) waitForModule(port);
@@ -183,8 +243,11 @@ void BatchRunner::endIfDone() {
             anyRunning = true;
         if (!port->ended) anyPortLeft = true;
     }
-    if (anyRunning) return;
-    const bool nothingLeft = !rows_.anyLeft() && !rows_.anyInHand();
+    if (anyRunning || questionsOpen_ > 0) return;
+    bool retryWaits = false;
+    for (const auto& port : ports_)
+        if (port->retryRow && !port->ended) retryWaits = true;
+    const bool nothingLeft = (stopping_ || !rows_.anyLeft()) && !rows_.anyInHand() && !retryWaits;
     if (!interrupting_ && !nothingLeft && anyPortLeft) return;
     ended_ = true;
     // Jobs still waiting for a module have sent nothing: they end here, saying nothing.

@@ -34,9 +34,15 @@ public:
     };
     // Where the runner's words go: progress and notes for the operator, and each
     // module's end (with the log's record) for whoever prints results.
+    // A question for an operator at a terminal; the answer comes later, as the first
+    // letter typed (lower case; empty for none).
+    using Answered = std::function<void(QChar)>;
+    using Ask = std::function<void(const QString& question, Answered answered)>;
     struct Output {
         std::function<void(const QString&)> say;
         std::function<void(const LogRecord&, const QString& outcome)> moduleEnded;
+        // Nobody to ask: a module provisioned already is skipped, a failed one too.
+        Ask ask;
     };
 
     BatchRunner(BatchRows& rows, const ProvisionLog& log, Settings settings, Output output,
@@ -62,6 +68,9 @@ private:
     void waitForModule(Port& port);
     void onIdentity(Port& port, const ParameterValues& identity);
     void onJobEnd(Port& port, const ModuleJob::Result& result);
+    void writeRow(Port& port);
+    void carryOn(Port& port);
+    void ask(const QString& question, std::function<void(QChar)> answered);
     void logEnd(Port& port, const SheetRow& row, Verdict verdict, const QString& differed,
                 const QString& outcome);
     void endIfDone();
@@ -75,6 +84,9 @@ private:
     bool interrupting_ = false;
     bool interruptedWrite_ = false;
     bool ended_ = false;
+    bool stopping_ = false; // the operator chose to quit: no port takes another row
+    int questionsOpen_ = 0;
+    std::optional<SheetRow> failedRow_; // the row of the job that has just ended, if it failed
 };
 
 } // namespace zuvori

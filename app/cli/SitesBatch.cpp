@@ -4,6 +4,7 @@
 #include "ConfigurationFiles.h"
 #include "Console.h"
 #include "DisplayText.h"
+#include "TerminalQuestions.h"
 #include "model/ParameterRules.h"
 #include "model/SitesSheet.h"
 #include "model/WholeFile.h"
@@ -125,7 +126,14 @@ int provisionSites(const CliArguments& arguments, const QString& linkFolder) {
                 printOut(QJsonDocument(record.toJson()).toJson(QJsonDocument::Compact) + '\n');
             else
                 printOut(resultLine(record, outcome).toUtf8() + '\n');
-        }};
+        },
+        {}};
+    // At a terminal the operator decides about a module provisioned already and a failed one.
+    TerminalQuestions questions;
+    if (TerminalQuestions::available())
+        output.ask = [&questions](const QString& question, BatchRunner::Answered answered) {
+            questions.ask(question, std::move(answered));
+        };
     BatchRunner runner(rows, log,
                        {*ports, linkFolder, arguments.waitSeconds, QCoreApplication::applicationVersion()},
                        output);
