@@ -144,6 +144,7 @@ private slots:
     void aPortThatHangsUpEndsOnlyItsOwnWork();
     void theLogIsWholeAfterAKillBetweenModules();
     void anOperatorAtATerminalDecides();
+    void ctrlCDuringAWriteLogsTheModuleInterrupted();
 };
 
 // Three rows, three modules one after another on one port: each holds its row, byte for
@@ -393,6 +394,33 @@ void CliBatchTest::anOperatorAtATerminalDecides() {
     QVERIFY2(log.at(3).startsWith("2,\"Ivanov, garage\",0102,COM 1,") &&
                  kVerifiedEnd.match(log.at(3)).hasMatch(),
              qPrintable(log.at(3)));
+}
+
+// Ctrl-C while a module is written: the module in hand is logged interrupted, its row
+// stays pending, and the program exits as a write stopped by Ctrl-C does.
+void CliBatchTest::ctrlCDuringAWriteLogsTheModuleInterrupted() {
+    Cli cli;
+    cli.writeFile("sites.csv", kSheet.left(kSheet.indexOf("Depot")));
+    SimulatorProcess module(cli.linkPath(1), {});
+    cli.start("COM 1");
+    QVERIFY2(cli.waitFor("Next: row 1, "), cli.err.constData());
+    module.resetNotice();
+    QVERIFY2(cli.waitFor("Writing row 1, "), cli.err.constData());
+    QElapsedTimer clock;
+    clock.start();
+    while (module.frames("write") < 3 && clock.elapsed() < 20000)
+        QTest::qWait(20);
+    QVERIFY(module.frames("write") >= 3);
+    cli.signal(SIGINT);
+    QCOMPARE(cli.finish(), 5);
+    QVERIFY2(cli.err.contains("The module stays in program mode"), cli.err.constData());
+    QVERIFY2(cli.err.endsWith("Rows 2: verified 0, failed 0, pending 2\n"), cli.err.constData());
+    const QStringList log = cli.logLines();
+    QCOMPARE(log.size(), 2);
+    QVERIFY2(log.at(1).startsWith("1,Petrov shop,0101,COM 1,") &&
+                 log.at(1).contains(",interrupted,Interrupted during the write: the module may hold a partly "
+                                    "written configuration; write it again,"),
+             qPrintable(log.at(1)));
 }
 
 QTEST_GUILESS_MAIN(CliBatchTest)
