@@ -1,6 +1,7 @@
 #include "model/ConfigurationFile.h"
 
 #include "model/FieldCheck.h"
+#include "model/FlagCatalogue.h"
 #include "model/Numeric.h"
 #include "model/ParameterCatalogue.h"
 
@@ -16,40 +17,9 @@ namespace zuvori {
 namespace {
 const QString kFormatKey = QStringLiteral("format");
 const QString kVersionKey = QStringLiteral("version");
-const QString kRingModeKey = QStringLiteral("ringMode");
-const QString kOutputReverseKey = QStringLiteral("outputReverse");
-const QString kFlagsKey = QStringLiteral("flags");
-
-// The text parameters under their file names, in the order the file lists them.
-struct FieldKey {
-    const char* key;
-    Field field;
-};
-constexpr FieldKey kFieldKeys[] = {
-    {"gsm1", Field::GSMnum},          {"gsm2", Field::GSMnum_text},
-    {"gsm3", Field::GSMnum_3},        {"gsm4", Field::GSMnum_4},
-    {"station", Field::Sys},          {"radioFormat", Field::RF},
-    {"object", Field::Obj},           {"testPeriod", Field::Test},
-    {"outputPeriod", Field::Rele},    {"openSense", Field::OPsense},
-    {"closeSense", Field::CLsense},   {"alarmSense", Field::ALsense},
-    {"restoreSense", Field::RSsense}, {"acTroubleSense", Field::ACTRsense},
-    {"acOkSense", Field::ACsense},    {"ringTime", Field::RingTime},
-    {"serverCount", Field::SRV},      {"apn", Field::APN},
-    {"apnUser", Field::APNun},        {"apnPassword", Field::APNps},
-};
-
-// The SMS/ring flags by meaning: the byte they travel in (9 or 8) and their bit.
-struct FlagKey {
-    const char* key;
-    int byte;
-    int bit;
-};
-constexpr FlagKey kFlagKeys[] = {
-    {"gsm1Sms", 9, 4},   {"gsm1Ring", 8, 7},     {"gsm2Sms", 9, 5},   {"gsm2Ring", 9, 0},
-    {"gsm3Sms", 8, 5},   {"gsm3Ring", 8, 3},     {"gsm4Sms", 8, 6},   {"gsm4Ring", 8, 4},
-    {"smsAlarm", 9, 1},  {"smsOpenClose", 8, 0}, {"smsAc", 9, 3},     {"smsBattery", 9, 2},
-    {"smsOutput", 9, 6}, {"smsStart", 9, 7},     {"ringVoice", 8, 2}, {"gprs", 8, 1},
-};
+const QString kRingModeKey = QString::fromLatin1(setting(Holder::RingMode).key);
+const QString kOutputReverseKey = QString::fromLatin1(setting(Holder::OutputReverse).key);
+const QString kFlagsKey = QString::fromLatin1(setting(Holder::Masks).key);
 
 // What a module's block can hold is what a file holds: a read of any module can be
 // saved and opened again as it was. The write's rules (ranges, phone numbers, signal
@@ -57,7 +27,7 @@ constexpr FlagKey kFlagKeys[] = {
 enum class Kind { Text, OneByte, Identity };
 
 Kind kindOf(Field field) {
-    if (field == Field::Obj || field == Field::Sys || field == Field::RF) return Kind::Identity;
+    if (parameter(field).place.length > 0) return Kind::Identity; // characters beside others in block 3
     const FieldCheck* check = checkFor(field);
     return check && check->width != Width::None ? Kind::OneByte : Kind::Text;
 }
@@ -67,10 +37,18 @@ constexpr int kLongestText = 255;
 
 // How many characters a field has in block 3, and the largest number they spell.
 int identityWidth(Field field) {
-    return field == Field::Obj ? 4 : 1;
+    return parameter(field).place.length;
 }
-int identityMax(Field field) {
-    return field == Field::Obj ? 9999 : 9;
+qint64 identityMax(Field field) {
+    qint64 max = 1;
+    for (int i = 0; i < identityWidth(field); ++i)
+        max *= 10;
+    return max - 1;
+}
+
+// A number as block 3 holds it: as many digits as the field has characters.
+QString identityDigits(Field field, qint64 number) {
+    return QStringLiteral("%1").arg(number, identityWidth(field), 10, QLatin1Char('0'));
 }
 
 bool allDigits(const QString& text) {
@@ -140,15 +118,23 @@ QString shownSecret(const QJsonValue& value) {
     return QStringLiteral("a text of %1 characters").arg(characters.size());
 }
 
+QString countWord(int count) {
+    static const char* const words[] = {"no",   "one", "two",   "three", "four",
+                                        "five", "six", "seven", "eight", "nine"};
+    return count >= 0 && count < 10 ? QString::fromLatin1(words[count]) : QString::number(count);
+}
+
 // What the field may hold, as the error says it.
 QString allowedText(Field field) {
     switch (kindOf(field)) {
     case Kind::OneByte:
         return QStringLiteral("a whole number from 0 to 255");
     case Kind::Identity:
-        return identityWidth(field) == 1
-                   ? QStringLiteral("a whole number from 0 to 9, or one character other than a digit")
-                   : QStringLiteral("a whole number from 0 to 9999, or four characters not all digits");
+        if (identityWidth(field) == 1)
+            return QStringLiteral("a whole number from 0 to 9, or one character other than a digit");
+        return QStringLiteral("a whole number from 0 to %1, or %2 characters not all digits")
+            .arg(identityMax(field))
+            .arg(countWord(identityWidth(field)));
     case Kind::Text:
         break;
     }
@@ -192,7 +178,7 @@ std::optional<ConfigurationError> fieldFromJson(Field field, const QString& key,
         }
         const auto number = wholeNumber(value, identityMax(field));
         if (!number) return fault;
-        out.text(field) = field == Field::Obj ? fourDigits(*number) : QString::number(*number);
+        out.text(field) = identityDigits(field, *number);
         return std::nullopt;
     }
     }
@@ -253,21 +239,17 @@ std::optional<ConfigurationError> unknownKeys(const QJsonObject& object, const Q
 
 QStringList topLevelKeys() {
     QStringList keys{kFormatKey, kVersionKey};
-    for (const FieldKey& k : kFieldKeys)
-        keys << QString::fromLatin1(k.key);
+    for (Field field : fieldsInFileOrder())
+        keys << configurationKey(field);
     keys << kRingModeKey << kOutputReverseKey << kFlagsKey;
     return keys;
 }
 
 QStringList flagKeys() {
     QStringList keys;
-    for (const FlagKey& k : kFlagKeys)
-        keys << QString::fromLatin1(k.key);
+    for (const FlagRow& f : flagRows())
+        keys << QString::fromLatin1(f.key);
     return keys;
-}
-
-quint8& flagByte(ParameterValues& values, int byte) {
-    return byte == 9 ? values.flags9 : values.flags8;
 }
 
 std::optional<ConfigurationError> readFlags(const QJsonValue& value, ParameterValues& out) {
@@ -278,12 +260,12 @@ std::optional<ConfigurationError> readFlags(const QJsonValue& value, ParameterVa
     if (auto fault = unknownKeys(flags, flagKeys(), kFlagsKey + QLatin1Char('.'))) return fault;
     out.flags9 = 0;
     out.flags8 = 0;
-    for (const FlagKey& k : kFlagKeys) {
-        const QJsonValue flag = flags.value(QString::fromLatin1(k.key));
+    for (const FlagRow& f : flagRows()) {
+        const QJsonValue flag = flags.value(QString::fromLatin1(f.key));
         if (!flag.isBool())
-            return ConfigurationError{kFlagsKey + QLatin1Char('.') + QString::fromLatin1(k.key), shown(flag),
+            return ConfigurationError{kFlagsKey + QLatin1Char('.') + QString::fromLatin1(f.key), shown(flag),
                                       QStringLiteral("true or false")};
-        if (flag.toBool()) flagByte(out, k.byte) |= quint8(1 << k.bit);
+        setFlag(out, f.flag, flag.toBool());
     }
     return std::nullopt;
 }
@@ -320,9 +302,9 @@ std::variant<ParameterValues, ConfigurationError> readConfiguration(const QByteA
     if (auto fault = unknownKeys(object, topLevelKeys(), QString())) return *fault;
 
     ParameterValues values;
-    for (const FieldKey& k : kFieldKeys) {
-        const QString key = QString::fromLatin1(k.key);
-        if (auto fault = fieldFromJson(k.field, key, object.value(key), values)) return *fault;
+    for (Field field : fieldsInFileOrder()) {
+        const QString key = configurationKey(field);
+        if (auto fault = fieldFromJson(field, key, object.value(key), values)) return *fault;
     }
     const QJsonValue ring = object.value(kRingModeKey);
     if (ring == QJsonValue(QStringLiteral("alarm")))
@@ -358,45 +340,41 @@ QByteArray writeConfiguration(const ParameterValues& values) {
     QStringList lines;
     lines << QStringLiteral("  \"format\": %1").arg(quoted(QString::fromLatin1(kConfigurationFormat)));
     lines << QStringLiteral("  \"version\": %1").arg(kConfigurationVersion);
-    for (const FieldKey& k : kFieldKeys) {
-        const QString& text = values.text(k.field);
+    for (Field field : fieldsInFileOrder()) {
+        const QString& text = values.text(field);
         QString value = quoted(text);
         // A text that is no number stays a text: as block 3 holds it, or so that reading
         // it back says what is wrong.
-        const auto number = convertedValue(text, checkFor(k.field) ? checkFor(k.field)->width : Width::None);
-        if (kindOf(k.field) == Kind::OneByte && number) value = QString::number(*number);
-        if (kindOf(k.field) == Kind::Identity) {
+        const auto number = convertedValue(text, checkFor(field) ? checkFor(field)->width : Width::None);
+        if (kindOf(field) == Kind::OneByte && number) value = QString::number(*number);
+        if (kindOf(field) == Kind::Identity) {
             if (allDigits(text))
                 value = QString::number(text.toLongLong());
-            else if (text.size() != identityWidth(k.field) && number)
+            else if (text.size() != identityWidth(field) && number)
                 value = QString::number(*number);
         }
-        lines << QStringLiteral("  \"%1\": %2").arg(QString::fromLatin1(k.key), value);
+        lines << QStringLiteral("  \"%1\": %2").arg(configurationKey(field), value);
     }
     const QString ring = values.ringMode == 1   ? QStringLiteral("\"alarm\"")
                          : values.ringMode == 0 ? QStringLiteral("\"restore\"")
                          : values.ringMode      ? QString::number(*values.ringMode)
                                                 : QStringLiteral("null");
-    lines << QStringLiteral("  \"ringMode\": %1").arg(ring);
+    lines << QStringLiteral("  \"%1\": %2").arg(kRingModeKey, ring);
     const QString reverse = values.outputReverseByte ? QString::number(*values.outputReverseByte)
                             : values.outputReverse   ? QStringLiteral("true")
                                                      : QStringLiteral("false");
-    lines << QStringLiteral("  \"outputReverse\": %1").arg(reverse);
+    lines << QStringLiteral("  \"%1\": %2").arg(kOutputReverseKey, reverse);
     QStringList flags;
-    for (const FlagKey& k : kFlagKeys) {
-        const quint8 byte = k.byte == 9 ? values.flags9 : values.flags8;
+    for (const FlagRow& f : flagRows())
         flags << QStringLiteral("    \"%1\": %2")
-                     .arg(QString::fromLatin1(k.key),
-                          (byte & (1 << k.bit)) ? QStringLiteral("true") : QStringLiteral("false"));
-    }
-    lines << QStringLiteral("  \"flags\": {\n%1\n  }").arg(flags.join(QStringLiteral(",\n")));
+                     .arg(QString::fromLatin1(f.key),
+                          flagSet(values, f.flag) ? QStringLiteral("true") : QStringLiteral("false"));
+    lines << QStringLiteral("  \"%1\": {\n%2\n  }").arg(kFlagsKey, flags.join(QStringLiteral(",\n")));
     return (QStringLiteral("{\n") + lines.join(QStringLiteral(",\n")) + QStringLiteral("\n}\n")).toUtf8();
 }
 
 QString configurationKey(Field field) {
-    for (const FieldKey& k : kFieldKeys)
-        if (k.field == field) return QString::fromLatin1(k.key);
-    return QString();
+    return QString::fromLatin1(parameter(field).key);
 }
 
 } // namespace zuvori

@@ -26,8 +26,11 @@ enum class Field {
     APNun,
     APNps,
     RingTime,
+    // Not a parameter: how many there are. A new parameter goes above this line, and
+    // its row into the parameter table (model/ParameterCatalogue.cpp).
+    Count,
 };
 
-inline constexpr int kFieldCount = 20;
+inline constexpr int kFieldCount = static_cast<int>(Field::Count);
 
 } // namespace zuvori

@@ -1,6 +1,7 @@
 #include "model/ParameterDifferences.h"
 
 #include "model/FieldCheck.h"
+#include "model/FlagCatalogue.h"
 #include "model/ParameterCatalogue.h"
 #include "model/PayloadText.h"
 
@@ -9,22 +10,6 @@ namespace zuvori {
 namespace {
 const QString kHidden = QStringLiteral("(hidden)");
 const QString kNoReply = QStringLiteral("no reply");
-
-// The flags by the names of their tick boxes: Check9 bits 0..7, then Check8 bits 0..7.
-const char* const kFlagNames[2][8] = {
-    {"GSM-2 for Ring", "SMS-AL", "SMS-BAT", "SMS-AC", "GSM-1 for SMS", "GSM-2 for SMS", "SMS-OUTPUT",
-     "SMS-START"},
-    {"SMS-OC", "GPRS/SMS mode", "RING mode (Voice/CSD)", "GSM-3 for Ring", "GSM-4 for Ring", "GSM-3 for SMS",
-     "GSM-4 for SMS", "GSM-1 for Ring"},
-};
-
-// The parts of block 3: where each stands in the payload.
-struct IdentityPart {
-    Field field;
-    int from;
-    int length;
-};
-constexpr IdentityPart kIdentityParts[] = {{Field::Sys, 0, 1}, {Field::RF, 1, 1}, {Field::Obj, 2, 4}};
 
 QString hexBytes(const QByteArray& bytes) {
     return QString::fromLatin1(bytes.toHex(' ').toUpper());
@@ -45,8 +30,8 @@ std::optional<QString> choiceName(Holder holder, const QByteArray& payload) {
     return *byte == 1 ? QStringLiteral("on") : QStringLiteral("off");
 }
 
-QString choiceName(Holder holder) {
-    return holder == Holder::RingMode ? QStringLiteral("Ring mode") : QStringLiteral("SMS-OUTPUT REVERSE");
+QString choiceName(int index) {
+    return QString::fromLatin1(blockSetting(index)->name);
 }
 
 // A payload no control can show ("byte 02"); one that a control shows, with its bytes
@@ -67,14 +52,18 @@ public:
     QList<ParameterDifference> run() {
         if (second_ == first_) return {};
         switch (blk_.holder) {
-        case Holder::TextBox:
-            textBox(*blk_.field);
-            break;
-        case Holder::Identity:
-            for (const IdentityPart& part : kIdentityParts)
-                text(part.field, first_.mid(part.from, part.length), secondPart(part.from, part.length));
-            // Bytes beyond the three parts.
-            if (out_.isEmpty()) whole(parameterName(Field::Obj), Field::Obj);
+        case Holder::Fields:
+            if (blk_.field) {
+                textBox(*blk_.field);
+                break;
+            }
+            for (Field field : fieldsOfBlock(blk_.index)) {
+                const BytePlace place = parameter(field).place;
+                text(field, first_.mid(place.from, place.length), secondPart(place.from, place.length));
+            }
+            // Bytes beyond the parts: the whole block under its last part's name.
+            if (out_.isEmpty())
+                whole(parameterName(fieldsOfBlock(blk_.index).back()), fieldsOfBlock(blk_.index).back());
             break;
         case Holder::Masks:
             flags();
@@ -140,7 +129,7 @@ private:
             for (int bit = 0; bit < 8; ++bit) {
                 const bool on = a & (1 << bit);
                 if (on != bool(b & (1 << bit)))
-                    add(QString::fromLatin1(kFlagNames[byte][bit]),
+                    add(QString::fromLatin1(flagAt(byte == 0 ? 9 : 8, bit).name),
                         on ? QStringLiteral("on") : QStringLiteral("off"),
                         on ? QStringLiteral("off") : QStringLiteral("on"), std::nullopt);
             }
@@ -149,12 +138,12 @@ private:
 
     void choice() {
         if (!second_) {
-            add(choiceName(blk_.holder), choiceText(blk_.holder, first_, false), std::nullopt, std::nullopt);
+            add(choiceName(blk_.index), choiceText(blk_.holder, first_, false), std::nullopt, std::nullopt);
             return;
         }
         // Both bytes as soon as one of them is none the control can show.
         const bool withBytes = !choiceName(blk_.holder, first_) || !choiceName(blk_.holder, *second_);
-        add(choiceName(blk_.holder), choiceText(blk_.holder, first_, withBytes),
+        add(choiceName(blk_.index), choiceText(blk_.holder, first_, withBytes),
             choiceText(blk_.holder, *second_, withBytes), std::nullopt);
     }
 

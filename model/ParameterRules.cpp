@@ -1,13 +1,12 @@
 #include "model/ParameterRules.h"
 
 #include "model/ConfigurationFile.h"
+#include "model/FlagCatalogue.h"
 #include "model/Numeric.h"
 
 namespace zuvori {
 
 namespace {
-// The GPRS/SMS mode flag: bit 1 of the second flags byte (Check8).
-constexpr quint8 kGprsFlag = 1 << 1;
 constexpr double kMostServers = 4;
 
 QStringList serverCountRule(ParameterValues& values) {
@@ -21,8 +20,8 @@ QStringList serverCountRule(ParameterValues& values) {
         count = QStringLiteral("0");
         changed << QStringLiteral("written as 0");
     }
-    if (values.flags8 & kGprsFlag) {
-        values.flags8 &= quint8(~kGprsFlag);
+    if (flagSet(values, Flag::Gprs)) {
+        setFlag(values, Flag::Gprs, false);
         changed << QStringLiteral("GPRS written off");
     }
     if (changed.isEmpty()) return {};

@@ -10,23 +10,33 @@ namespace {
 int byteAt(const QByteArray& bytes, qsizetype position) {
     return position < bytes.size() ? static_cast<unsigned char>(bytes.at(position)) : 0;
 }
+
+// A field's value from a whole reply (leading "&" gone: the block's payload starts at 1).
+QString fieldFromReply(const Block& blk, Field field, const QByteArray& reply) {
+    const Parameter& p = parameter(field);
+    if (p.place.length > 0) return payload::bytesText(reply.mid(1 + p.place.from, p.place.length));
+    if (blk.shape == Shape::CountedText) {
+        const QString value = payload::bytesText(payload::countedValue(reply));
+        return blk.phoneNumber ? payload::withoutFill(value) : value;
+    }
+    return QString::number(byteAt(reply, 1));
+}
+
+// A field's share of its block's write payload.
+QByteArray fieldPayload(const Block& blk, Field field, const QString& value) {
+    if (parameter(field).place.length > 0) return payload::textBytes(value);
+    if (blk.shape == Shape::CountedText) return payload::countedText(value);
+    const FieldCheck* check = checkFor(field);
+    return QByteArray(1, char(convertedValue(value, check ? check->width : Width::Byte).value_or(0)));
+}
 } // namespace
 
 void ParameterValues::decode(int index, const QByteArray& reply) {
     const Block& blk = block(index);
     switch (blk.holder) {
-    case Holder::TextBox:
-        if (blk.shape == Shape::CountedText) {
-            const QString value = payload::bytesText(payload::countedValue(reply));
-            text(*blk.field) = blk.phoneNumber ? payload::withoutFill(value) : value;
-        } else {
-            text(*blk.field) = QString::number(byteAt(reply, 1));
-        }
-        return;
-    case Holder::Identity:
-        text(Field::Sys) = payload::bytesText(reply.mid(1, 1));
-        text(Field::RF) = payload::bytesText(reply.mid(2, 1));
-        text(Field::Obj) = payload::bytesText(reply.mid(3, 4));
+    case Holder::Fields:
+        for (Field field : fieldsOfBlock(index))
+            text(field) = fieldFromReply(blk, field, reply);
         return;
     case Holder::Masks:
         flags9 = quint8(byteAt(reply, 1));
@@ -45,13 +55,9 @@ void ParameterValues::decode(int index, const QByteArray& reply) {
 }
 
 void ParameterValues::assignBlock(int index, const ParameterValues& other) {
-    const Block& blk = block(index);
-    switch (blk.holder) {
-    case Holder::TextBox:
-        text(*blk.field) = other.text(*blk.field);
-        return;
-    case Holder::Identity:
-        for (Field field : {Field::Sys, Field::RF, Field::Obj})
+    switch (block(index).holder) {
+    case Holder::Fields:
+        for (Field field : fieldsOfBlock(index))
             text(field) = other.text(field);
         return;
     case Holder::Masks:
@@ -71,14 +77,12 @@ void ParameterValues::assignBlock(int index, const ParameterValues& other) {
 QByteArray ParameterValues::encode(int index) const {
     const Block& blk = block(index);
     switch (blk.holder) {
-    case Holder::TextBox: {
-        const QString& value = text(*blk.field);
-        if (blk.shape == Shape::CountedText) return payload::countedText(value);
-        const FieldCheck* check = checkFor(*blk.field);
-        return QByteArray(1, char(convertedValue(value, check ? check->width : Width::Byte).value_or(0)));
+    case Holder::Fields: {
+        QByteArray bytes;
+        for (Field field : fieldsOfBlock(index))
+            bytes += fieldPayload(blk, field, text(field));
+        return bytes;
     }
-    case Holder::Identity:
-        return payload::textBytes(text(Field::Sys) + text(Field::RF) + text(Field::Obj));
     case Holder::Masks:
         return QByteArray().append(char(flags9)).append(char(flags8));
     case Holder::RingMode:

@@ -51,10 +51,16 @@ QString replyValue(int block, const QByteArray& reply) {
     switch (blk.shape) {
     case Shape::TwoMasks:
         return QStringLiteral("masks %1").arg(hexBytes(reply.mid(1, 2)));
-    case Shape::Identity:
-        return QStringLiteral("station %1, format %2, object %3")
-            .arg(frames::bytesText(reply.mid(1, 1)), frames::bytesText(reply.mid(2, 1)),
-                 frames::bytesText(reply.mid(3, 4)));
+    case Shape::Identity: {
+        QStringList parts;
+        for (Field field : fieldsOfBlock(block)) {
+            const Parameter& p = parameter(field);
+            parts << QStringLiteral("%1 %2").arg(
+                QString::fromLatin1(p.monitorName),
+                frames::bytesText(reply.mid(1 + p.place.from, p.place.length)));
+        }
+        return parts.join(QStringLiteral(", "));
+    }
     case Shape::OneByte:
         return QStringLiteral("value %1").arg(byteAt(reply, 1));
     case Shape::CountedText:

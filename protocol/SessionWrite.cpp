@@ -5,6 +5,9 @@
 #include "protocol/Frames.h"
 #include "protocol/ModuleSession.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace zuvori {
 
 namespace {
@@ -158,22 +161,22 @@ bool ModuleSession::passes(const FieldCheck& check, ParameterValues& shown) {
 ModuleSession::Outcome ModuleSession::sendBlock(int index, ParameterValues& shown, QString& refusal) {
     const Block& blk = block(index);
     switch (blk.holder) {
-    case Holder::TextBox: {
-        const Field field = *blk.field;
-        const FieldCheck* check = checkFor(field);
-        if (check && !passes(*check, shown)) return Outcome::Refused;
-        if (!check) refusal = unsendableReason(field, shown.text(field));
-        if (!refusal.isEmpty()) {
-            emitEvent(event::FieldRejected{field, true});
-            return Outcome::Refused;
+    case Holder::Fields: {
+        // The block's fields in the order of their checks.
+        std::vector<Field> fields(fieldsOfBlock(index).begin(), fieldsOfBlock(index).end());
+        std::sort(fields.begin(), fields.end(),
+                  [](Field a, Field b) { return parameter(a).checkOrder < parameter(b).checkOrder; });
+        for (const Field field : fields) {
+            const FieldCheck* check = checkFor(field);
+            if (check && !passes(*check, shown)) return Outcome::Refused;
+            if (!check) refusal = unsendableReason(field, shown.text(field));
+            if (!refusal.isEmpty()) {
+                emitEvent(event::FieldRejected{field, true});
+                return Outcome::Refused;
+            }
         }
         break;
     }
-    case Holder::Identity:
-        if (!passes(*checkFor(Field::Sys), shown) || !passes(*checkFor(Field::Obj), shown) ||
-            !passes(*checkFor(Field::RF), shown))
-            return Outcome::Refused;
-        break;
     case Holder::RingMode:
         // With neither option chosen the last value read or written goes again.
         if (!shown.ringMode) shown.ringMode = lastRingMode_;

@@ -1,5 +1,11 @@
 #include "ui/ControlCatalogue.h"
 
+#include "model/ParameterCatalogue.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+#include <algorithm>
+
 namespace zuvori::catalogue {
 
 namespace {
@@ -33,6 +39,54 @@ constexpr bool indexedByEnum() {
     return true;
 }
 static_assert(indexedByEnum(), "kFieldControls must follow the order of enum Field");
+
+// Start-up check: every parameter or flag has exactly one control of a list.
+template <typename Spec, typename Key, std::size_t N>
+void oneEach(const std::vector<Spec>& specs, const std::array<Key, N>& keys, const char* list,
+             const char* (*named)(Key)) {
+    for (const Key& key : keys) {
+        const auto count = std::count_if(specs.begin(), specs.end(), [&key](const Spec& spec) {
+            if constexpr (std::is_same_v<Key, Field>)
+                return spec.field == key;
+            else
+                return spec.flag == key;
+        });
+        if (count != 1) qFatal("%s: %s has %d controls, must have exactly one", list, named(key), int(count));
+    }
+}
+
+const char* fieldName(Field field) {
+    return parameter(field).name;
+}
+const char* flagName(Flag flag) {
+    return flagRow(flag).name;
+}
+
+std::array<Field, kFieldCount> allFields() {
+    std::array<Field, kFieldCount> fields{};
+    for (int i = 0; i < kFieldCount; ++i)
+        fields[i] = Field(i);
+    return fields;
+}
+
+std::array<Flag, kFlagCount> allFlags() {
+    std::array<Flag, kFlagCount> flags{};
+    for (int i = 0; i < kFlagCount; ++i)
+        flags[i] = Flag(i);
+    return flags;
+}
+
+// "Check9_4": the byte the flag travels in and its bit.
+const char* flagBoxName(Flag flag) {
+    static const std::array<QByteArray, kFlagCount> names = [] {
+        std::array<QByteArray, kFlagCount> built;
+        for (const FlagRow& f : flagRows())
+            built[std::size_t(f.flag)] =
+                QByteArray("Check") + QByteArray::number(f.byte) + '_' + QByteArray::number(f.bit);
+        return built;
+    }();
+    return names[std::size_t(flag)].constData();
+}
 
 constexpr int kRowHeight = 285;
 constexpr TwipRect at(int left, int top, int width, int height = kRowHeight) {
@@ -101,6 +155,8 @@ const std::vector<TextSpec>& textBoxes() {
         param(Field::APNps, "14 char for Password", at(3330, 5280, 1980), B::Green),
         param(Field::SRV, "Number of Servers - 0 ... 4", at(5010, 5760, 300)),
     };
+    static const bool checked = (oneEach(specs, allFields(), "text boxes", fieldName), true);
+    Q_UNUSED(checked);
     return specs;
 }
 
@@ -138,29 +194,43 @@ const std::vector<LabelSpec>& labels() {
         {"Label25", "GSM operator:", at(0, 5760, 1275), "Combo1"},
         param(Field::SRV, at(4260, 5760, 720)),
     };
+    static const bool checked = [] {
+        for (Field field : allFields())
+            if (std::count_if(specs.begin(), specs.end(), [field](const LabelSpec& spec) {
+                    return spec.buddy && qstrcmp(spec.buddy, fieldControl(field).objectName) == 0;
+                }) != 1)
+                qFatal("labels: %s must have exactly one label", fieldName(field));
+        return true;
+    }();
+    Q_UNUSED(checked);
     return specs;
 }
 
 const std::vector<CheckSpec>& checkBoxes() {
+    const auto flag = [](Flag f, const char* caption, bool ticked, TwipRect g, bool green = false) {
+        return CheckSpec{flagBoxName(f), caption, flagRow(f).tooltip, ticked, g, green, f};
+    };
     static const std::vector<CheckSpec> specs = {
-        {"Check8_0", "OC", "SMS-OC", false, at(4245, 2880, 1065)},
-        {"Check8_1", "GPRS", "GPRS/SMS mode", true, at(3345, 5760, 900)},
-        {"Check8_2", "Voice", "RING mode - (Voice/CSD)", false, at(4200, 720, 1110), true},
-        {"Check8_3", "RING", "GSM-3 for Ring", false, at(3450, 1440, 735)},
-        {"Check8_4", "RING", "GSM-4 for Ring", false, at(3450, 1800, 735)},
-        {"Check8_5", "SMS", "GSM-3 for SMS", false, at(2730, 1440, 705)},
-        {"Check8_6", "SMS", "GSM-4 for SMS", false, at(2730, 1800, 705)},
-        {"Check8_7", "RING", "GSM-1 for Ring", false, at(3450, 720, 735)},
-        {"Check9_0", "RING", "GSM-2 for Ring", false, at(3450, 1080, 735)},
-        {"Check9_1", "AL", "SMS-AL", false, at(4245, 2520, 1065)},
-        {"Check9_2", "BAT", "SMS-BAT", false, at(4245, 3600, 1065)},
-        {"Check9_3", "AC", "SMS-AC", false, at(4245, 3240, 1065)},
-        {"Check9_4", "SMS", "GSM-1 for SMS", false, at(2730, 720, 705)},
-        {"Check9_5", "SMS", "GSM-2 for SMS", false, at(2730, 1080, 705)},
-        {"Check9_6", "OUT", "SMS-OUTPUT", true, at(1230, 3240, 660)},
-        {"Check9_7", "START", "SMS-START", true, at(2565, 3600, 1065)},
+        flag(Flag::SmsOpenClose, "OC", false, at(4245, 2880, 1065)),
+        flag(Flag::Gprs, "GPRS", true, at(3345, 5760, 900)),
+        flag(Flag::RingVoice, "Voice", false, at(4200, 720, 1110), true),
+        flag(Flag::Gsm3Ring, "RING", false, at(3450, 1440, 735)),
+        flag(Flag::Gsm4Ring, "RING", false, at(3450, 1800, 735)),
+        flag(Flag::Gsm3Sms, "SMS", false, at(2730, 1440, 705)),
+        flag(Flag::Gsm4Sms, "SMS", false, at(2730, 1800, 705)),
+        flag(Flag::Gsm1Ring, "RING", false, at(3450, 720, 735)),
+        flag(Flag::Gsm2Ring, "RING", false, at(3450, 1080, 735)),
+        flag(Flag::SmsAlarm, "AL", false, at(4245, 2520, 1065)),
+        flag(Flag::SmsBattery, "BAT", false, at(4245, 3600, 1065)),
+        flag(Flag::SmsAc, "AC", false, at(4245, 3240, 1065)),
+        flag(Flag::Gsm1Sms, "SMS", false, at(2730, 720, 705)),
+        flag(Flag::Gsm2Sms, "SMS", false, at(2730, 1080, 705)),
+        flag(Flag::SmsOutput, "OUT", true, at(1230, 3240, 660)),
+        flag(Flag::SmsStart, "START", true, at(2565, 3600, 1065)),
         {"Check10", "SMS-OUTPUT REVERSE", "SMS-OUTPUT REVERSE", false, at(0, 3600, 2520)},
     };
+    static const bool checked = (oneEach(specs, allFlags(), "tick boxes", flagName), true);
+    Q_UNUSED(checked);
     return specs;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Fields.h"
+#include "model/FlagCatalogue.h"
 #include "protocol/SessionOutput.h"
 #include "ui/Twips.h"
 
@@ -69,6 +70,8 @@ struct LabelSpec {
     bool visible = true;
 };
 
+// A tick box. The flags' boxes take their name ("Check9_4": byte and bit) and tooltip
+// from the flag table; the output reverse carries its own.
 struct CheckSpec {
     const char* name;
     const char* caption;
@@ -76,6 +79,7 @@ struct CheckSpec {
     bool ticked;
     TwipRect geometry;
     bool green = false;
+    std::optional<Flag> flag = std::nullopt;
 };
 
 // The design names of the session's paced timers.
@@ -84,6 +88,9 @@ struct TimerSpec {
     SessionTimer timer;
 };
 
+// The lists of controls. Each parameter has one text box and one label, each flag one
+// tick box: a list that misses one, or has one twice, stops the program when it is
+// first asked for, naming what is missing.
 const std::vector<ButtonSpec>& buttons();
 const std::vector<TextSpec>& textBoxes();
 const std::vector<LabelSpec>& labels();

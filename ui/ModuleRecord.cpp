@@ -1,5 +1,6 @@
 #include "ui/ModuleRecord.h"
 
+#include "model/FlagCatalogue.h"
 #include "model/Numeric.h"
 #include "model/ParameterCatalogue.h"
 #include "model/ShownValue.h"
@@ -11,6 +12,8 @@
 #include <QPdfWriter>
 #include <QStringList>
 #include <QTextDocument>
+#include <algorithm>
+#include <vector>
 
 namespace zuvori {
 
@@ -25,53 +28,24 @@ QString px(qreal points) {
     return QString::number(qRound(points * 96 / 72));
 }
 
-struct ReadableName {
-    Field field;
-    const char* name;
-};
-constexpr ReadableName kIdentity[] = {
-    {Field::Obj, "Object number"},
-    {Field::Sys, "Central station"},
-    {Field::RF, "Radio format"},
-    {Field::GSMnum, "GSM 1 telephone number"},
-    {Field::GSMnum_text, "GSM 2 telephone number"},
-    {Field::GSMnum_3, "GSM 3 telephone number"},
-    {Field::GSMnum_4, "GSM 4 telephone number"},
-};
-constexpr ReadableName kTimes[] = {
-    {Field::Test, "Test period"},
-    {Field::Rele, "Output period"},
-    {Field::ALsense, "Alarm sense time"},
-    {Field::RSsense, "Restore sense time"},
-    {Field::OPsense, "Open sense time"},
-    {Field::CLsense, "Close sense time"},
-    {Field::ACTRsense, "AC trouble sense time"},
-    {Field::ACsense, "AC OK sense time"},
-    {Field::RingTime, "Ring time"},
-};
-constexpr ReadableName kGprs[] = {
-    {Field::APN, "Access point (APN)"},
-    {Field::APNun, "User"},
-    {Field::APNps, "Password"},
-    {Field::SRV, "Number of servers"},
-};
+// The parameters of one group of the record, in their places there.
+std::vector<Field> recordGroup(RecordGroup group) {
+    std::vector<const Parameter*> rows;
+    for (const Parameter& p : parameters())
+        if (p.record.group == group) rows.push_back(&p);
+    std::sort(rows.begin(), rows.end(),
+              [](const Parameter* a, const Parameter* b) { return a->record.order < b->record.order; });
+    std::vector<Field> fields;
+    for (const Parameter* p : rows)
+        fields.push_back(p->field);
+    return fields;
+}
 
-struct FlagName {
-    const char* name;
-    int byte;
-    int bit;
-};
-// GSM k: its SMS flag and its ring flag.
-constexpr FlagName kSmsFlags[4] = {{"GSM 1", 9, 4}, {"GSM 2", 9, 5}, {"GSM 3", 8, 5}, {"GSM 4", 8, 6}};
-constexpr FlagName kRingFlags[4] = {{"GSM 1", 8, 7}, {"GSM 2", 9, 0}, {"GSM 3", 8, 3}, {"GSM 4", 8, 4}};
-constexpr FlagName kReports[] = {{"SMS on alarm (SMS-AL)", 9, 1},      {"SMS on open/close (SMS-OC)", 8, 0},
-                                 {"SMS on AC (SMS-AC)", 9, 3},         {"SMS on battery (SMS-BAT)", 9, 2},
-                                 {"SMS on output (SMS-OUTPUT)", 9, 6}, {"SMS on start (SMS-START)", 9, 7},
-                                 {"Ring by voice/CSD", 8, 2},          {"GPRS/SMS mode", 8, 1}};
-
-// Check9 bit k is element k of the first byte, Check8 of the second.
-bool flag(const ParameterValues& values, int byte, int bit) {
-    return (byte == 9 ? values.flags9 : values.flags8) & (1 << bit);
+std::vector<const FlagRow*> flagsOfUse(FlagUse use) {
+    std::vector<const FlagRow*> rows;
+    for (const FlagRow& f : flagRows())
+        if (f.use == use) rows.push_back(&f);
+    return rows;
 }
 
 QString yesNo(bool yes) {
@@ -102,11 +76,10 @@ QString heading(const QString& text) {
 }
 
 // A table across its column: name on the left, value on the right.
-template <std::size_t N>
-QString parameterTable(const ParameterValues& values, const ReadableName (&names)[N], int nameWidth) {
+QString parameterTable(const ParameterValues& values, RecordGroup group, int nameWidth) {
     QString html = QStringLiteral("<table class=\"list\" width=\"100%\" cellspacing=\"0\">");
-    for (const ReadableName& n : names)
-        html += row(QString::fromLatin1(n.name), shown(values, n.field), nameWidth);
+    for (Field field : recordGroup(group))
+        html += row(QString::fromLatin1(parameter(field).recordName), shown(values, field), nameWidth);
     return html + QStringLiteral("</table>");
 }
 
@@ -114,23 +87,29 @@ QString flagsTable(const ParameterValues& values) {
     QString html = QStringLiteral(
         "<table class=\"grid\" width=\"100%\" cellspacing=\"0\"><tr><th align=\"left\">Number</th>"
         "<th align=\"left\">SMS</th><th align=\"left\">Ring</th></tr>");
-    for (int k = 0; k < 4; ++k)
+    // Each number's SMS flag, and its ring flag: the one with the same record name.
+    for (const FlagRow* sms : flagsOfUse(FlagUse::NumberSms)) {
+        const auto ring = flagsOfUse(FlagUse::NumberRing);
+        const auto same = std::find_if(ring.begin(), ring.end(), [sms](const FlagRow* r) {
+            return qstrcmp(r->recordName, sms->recordName) == 0;
+        });
         html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td></tr>")
-                    .arg(QString::fromLatin1(kSmsFlags[k].name),
-                         yesNo(flag(values, kSmsFlags[k].byte, kSmsFlags[k].bit)),
-                         yesNo(flag(values, kRingFlags[k].byte, kRingFlags[k].bit)));
+                    .arg(QString::fromLatin1(sms->recordName), yesNo(flagSet(values, sms->flag)),
+                         same != ring.end() ? yesNo(flagSet(values, (*same)->flag)) : QString());
+    }
     return html + QStringLiteral("</table>");
 }
 
 QString reportsTable(const ParameterValues& values) {
     QString html = QStringLiteral("<table class=\"list\" width=\"100%\" cellspacing=\"0\">");
-    for (const FlagName& f : kReports)
-        html += row(QString::fromLatin1(f.name), yesNo(flag(values, f.byte, f.bit)), 75);
+    for (const FlagRow* f : flagsOfUse(FlagUse::Report))
+        html += row(QString::fromLatin1(f->recordName), yesNo(flagSet(values, f->flag)), 75);
     const QString ring = values.ringMode == 1   ? QStringLiteral("in ALARM")
                          : values.ringMode == 0 ? QStringLiteral("in RESTORE")
                                                 : QStringLiteral("not chosen");
-    html += row(QStringLiteral("Ring"), ring, 75);
-    html += row(QStringLiteral("SMS-OUTPUT REVERSE"), yesNo(values.outputReverse), 75);
+    html += row(QString::fromLatin1(setting(Holder::RingMode).recordName), ring, 75);
+    html +=
+        row(QString::fromLatin1(setting(Holder::OutputReverse).recordName), yesNo(values.outputReverse), 75);
     return html + QStringLiteral("</table>");
 }
 
@@ -180,9 +159,10 @@ QString moduleRecordHtml(const RecordContent& content) {
     html << QStringLiteral("<p>&nbsp;</p>");
 
     html << columns(heading(QStringLiteral("Identity and telephone numbers")) +
-                        parameterTable(values, kIdentity, 58) + heading(QStringLiteral("GPRS")) +
-                        parameterTable(values, kGprs, 45),
-                    heading(QStringLiteral("Periods and times")) + parameterTable(values, kTimes, 62) +
+                        parameterTable(values, RecordGroup::Identity, 58) + heading(QStringLiteral("GPRS")) +
+                        parameterTable(values, RecordGroup::Gprs, 45),
+                    heading(QStringLiteral("Periods and times")) +
+                        parameterTable(values, RecordGroup::Times, 62) +
                         heading(QStringLiteral("SMS and ring by number")) + flagsTable(values));
     html << columns(heading(QStringLiteral("Reports and modes")) + reportsTable(values),
                     heading(QStringLiteral("Notes")) + QStringLiteral("<p>%1</p>")

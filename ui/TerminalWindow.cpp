@@ -200,10 +200,7 @@ void TerminalWindow::buildControls() {
         box->setChecked(design.ticked);
         box->setGeometry(design.geometry.toPixels());
         if (design.green) paintBackground(box, cat::Background::Green);
-    }
-    for (int i = 0; i < 8; ++i) {
-        check8_[i] = findChild<QCheckBox*>(QStringLiteral("Check8_%1").arg(i));
-        check9_[i] = findChild<QCheckBox*>(QStringLiteral("Check9_%1").arg(i));
+        if (design.flag) flagBoxes_[std::size_t(*design.flag)] = box;
     }
     check10_ = findChild<QCheckBox*>(QStringLiteral("Check10"));
     check10_->setAutoFillBackground(true);
@@ -425,10 +422,8 @@ ParameterValues TerminalWindow::shownValues() const {
     ParameterValues values;
     for (const auto& [field, edit] : fields_)
         values.text(field) = edit->text();
-    for (int bit = 0; bit < 8; ++bit) {
-        if (check9_[bit]->isChecked()) values.flags9 |= quint8(1 << bit);
-        if (check8_[bit]->isChecked()) values.flags8 |= quint8(1 << bit);
-    }
+    for (const FlagRow& f : flagRows())
+        setFlag(values, f.flag, flagBox(f.flag)->isChecked());
     if (option1_[0]->isChecked()) values.ringMode = 1;
     if (option1_[1]->isChecked()) values.ringMode = 0;
     values.outputReverse = check10_->isChecked();
@@ -518,28 +513,32 @@ QStringList TerminalWindow::unwrittenChanges() const {
     const ParameterValues shown = shownValues();
     QStringList changed;
     for (int index = 1; index <= kBlockCount; ++index) {
-        const Block& blk = block(index);
-        switch (blk.holder) {
-        case Holder::TextBox:
-            if (shown.text(*blk.field) != baseline_.text(*blk.field)) changed << parameterName(*blk.field);
-            break;
-        case Holder::Identity:
-            for (Field field : {Field::Sys, Field::RF, Field::Obj})
-                if (shown.text(field) != baseline_.text(field)) changed << parameterName(field);
-            break;
-        case Holder::Masks:
-            if (shown.flags9 != baseline_.flags9 || shown.flags8 != baseline_.flags8)
-                changed << QStringLiteral("SMS/ring flags");
-            break;
-        case Holder::RingMode:
-            if (shown.ringMode != baseline_.ringMode) changed << QStringLiteral("Ring mode");
-            break;
-        case Holder::OutputReverse:
-            if (shown.outputReverse != baseline_.outputReverse) changed << QStringLiteral("Output reverse");
-            break;
-        }
+        for (Field field : fieldsOfBlock(index))
+            if (shown.text(field) != baseline_.text(field)) changed << parameterName(field);
+        if (const Setting* held = blockSetting(index); held && settingChanged(held->holder, shown))
+            changed << QString::fromLatin1(held->changeName);
     }
     return changed;
+}
+
+// Whether a setting's control shows another value than the module holds, as far as the
+// control can show one.
+bool TerminalWindow::settingChanged(Holder holder, const ParameterValues& shown) const {
+    switch (holder) {
+    case Holder::Fields:
+        break;
+    case Holder::Masks:
+        return shown.flags9 != baseline_.flags9 || shown.flags8 != baseline_.flags8;
+    case Holder::RingMode:
+        return shown.ringMode != baseline_.ringMode;
+    case Holder::OutputReverse:
+        return shown.outputReverse != baseline_.outputReverse;
+    }
+    return false;
+}
+
+QCheckBox* TerminalWindow::flagBox(Flag flag) const {
+    return flagBoxes_[std::size_t(flag)];
 }
 
 namespace {
@@ -556,10 +555,8 @@ void TerminalWindow::refreshMarks() {
     const ParameterValues shown = shownValues();
     for (const auto& [field, edit] : fields_)
         markChanged(edit, shown.text(field) != baseline_.text(field));
-    for (int bit = 0; bit < 8; ++bit) {
-        markChanged(check9_[bit], bool(shown.flags9 & (1 << bit)) != bool(baseline_.flags9 & (1 << bit)));
-        markChanged(check8_[bit], bool(shown.flags8 & (1 << bit)) != bool(baseline_.flags8 & (1 << bit)));
-    }
+    for (const FlagRow& f : flagRows())
+        markChanged(flagBox(f.flag), flagSet(shown, f.flag) != flagSet(baseline_, f.flag));
     for (QRadioButton* option : option1_)
         markChanged(option, shown.ringMode != baseline_.ringMode);
     markChanged(check10_, shown.outputReverse != baseline_.outputReverse);
@@ -568,18 +565,13 @@ void TerminalWindow::refreshMarks() {
 void TerminalWindow::showBlock(int index, const ParameterValues& values) {
     const Block& blk = block(index);
     switch (blk.holder) {
-    case Holder::TextBox:
-        setText(*blk.field, values.text(*blk.field));
-        return;
-    case Holder::Identity:
-        for (Field field : {Field::Sys, Field::RF, Field::Obj})
+    case Holder::Fields:
+        for (Field field : fieldsOfBlock(index))
             setText(field, values.text(field));
         return;
     case Holder::Masks:
-        for (int bit = 0; bit < 8; ++bit) {
-            check9_[bit]->setChecked(values.flags9 & (1 << bit));
-            check8_[bit]->setChecked(values.flags8 & (1 << bit));
-        }
+        for (const FlagRow& f : flagRows())
+            flagBox(f.flag)->setChecked(flagSet(values, f.flag));
         return;
     case Holder::RingMode:
         // Any other value leaves the options as they stand.

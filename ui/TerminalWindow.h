@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/FlagCatalogue.h"
+#include "model/ParameterCatalogue.h"
 #include "model/ParameterValues.h"
 #include "protocol/ModuleSession.h"
 
@@ -105,6 +107,8 @@ private:
     void setText(Field field, const QString& text);
     void setLabelRejected(Field field, bool rejected);
     void refreshMarks();
+    bool settingChanged(Holder holder, const ParameterValues& shown) const;
+    QCheckBox* flagBox(Flag flag) const;
     void forgetWhatAReadEmptied(const QList<SessionEvent>& events);
 
     // Port controls
@@ -133,8 +137,7 @@ private:
     QPushButton* writeButton_ = nullptr;
     QPushButton* programButton_ = nullptr;
     QPushButton* activeButton_ = nullptr;
-    std::array<QCheckBox*, 8> check8_{};
-    std::array<QCheckBox*, 8> check9_{};
+    std::array<QCheckBox*, kFlagCount> flagBoxes_{}; // indexed by Flag
     QCheckBox* check10_ = nullptr;
     std::array<QRadioButton*, 2> option1_{};
     QButtonGroup* optionGroup_ = nullptr;

@@ -62,11 +62,8 @@ void Screen::apply(const SessionOutput& output) {
             if (e->readBack && editedAfterSending(e->block, values(), e->values)) continue;
             const Block& blk = block(e->block);
             switch (blk.holder) {
-            case Holder::TextBox:
-                texts[*blk.field] = e->values.text(*blk.field);
-                break;
-            case Holder::Identity:
-                for (Field field : {Field::Sys, Field::RF, Field::Obj})
+            case Holder::Fields:
+                for (Field field : fieldsOfBlock(e->block))
                     texts[field] = e->values.text(field);
                 break;
             case Holder::Masks:
