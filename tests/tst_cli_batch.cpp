@@ -136,6 +136,8 @@ QString storedDifference(SimulatorProcess& module, const ParameterValues& expect
 class CliBatchTest : public QObject {
     Q_OBJECT
 private slots:
+    void badArgumentsSendNothing_data();
+    void badArgumentsSendNothing();
     void rowsLandInTheirModulesAndTheLog();
     void aModuleProvisionedAlreadyIsCaught();
     void aBadCellSendsNothing();
@@ -146,6 +148,38 @@ private slots:
     void anOperatorAtATerminalDecides();
     void ctrlCDuringAWriteLogsTheModuleInterrupted();
 };
+
+void CliBatchTest::badArgumentsSendNothing_data() {
+    QTest::addColumn<QString>("ports");
+    QTest::addColumn<QStringList>("more");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a port twice") << "COM 1,1" << QStringList() << "COM 1 is named twice\n";
+    QTest::newRow("no port") << "COM 1,printer" << QStringList()
+                             << "printer: not a port (\"COM n\", \"n\" or a device path)\n";
+    QTest::newRow("--count") << "COM 1" << QStringList{"--count", "2"}
+                             << "--count and --sites do not go together: the sheet's rows are the count\n";
+    QTest::newRow("--stay-in-program-mode")
+        << "COM 1" << QStringList{"--stay-in-program-mode"}
+        << "--sites returns every module to normal operation and writes no configuration file: "
+           "--stay-in-program-mode and -o do not go with it\n";
+    QTest::newRow("--records") << "COM 1" << QStringList{"--records", "records"}
+                               << "--records: the command line cannot make records yet; nothing was sent\n";
+}
+
+// Arguments a batch cannot run with end it before any port is opened.
+void CliBatchTest::badArgumentsSendNothing() {
+    QFETCH(QString, ports);
+    QFETCH(QStringList, more);
+    QFETCH(QString, said);
+    Cli cli;
+    cli.writeFile("sites.csv", kSheet);
+    SimulatorProcess module(cli.linkPath(1), {});
+    cli.start(ports, more);
+    QCOMPARE(cli.finish(), 2);
+    QCOMPARE(QString::fromUtf8(cli.err), said);
+    QCOMPARE(module.received(), QByteArray());
+    QVERIFY(!QFile::exists(cli.path("log.csv")));
+}
 
 // Three rows, three modules one after another on one port: each holds its row, byte for
 // byte, and the log names each.

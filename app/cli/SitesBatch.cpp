@@ -66,6 +66,11 @@ int provisionSites(const CliArguments& arguments, const QString& linkFolder) {
         printErr(QStringLiteral("--count and --sites do not go together: the sheet's rows are the count"));
         return kBadInput;
     }
+    if (arguments.stayInProgramMode || arguments.output) {
+        printErr(QStringLiteral("--sites returns every module to normal operation and writes no "
+                                "configuration file: --stay-in-program-mode and -o do not go with it"));
+        return kBadInput;
+    }
     if (arguments.records) {
         printErr(QStringLiteral("--records: the command line cannot make records yet; nothing was sent"));
         return kBadInput;
