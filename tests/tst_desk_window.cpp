@@ -300,7 +300,8 @@ void DeskWindowTest::menusAroundTheDesignedWindow() {
     // The designed window keeps its client area and caption; the desk adds bars around it.
     QCOMPARE(d.terminal().size(),
              QSize(pixels(catalogue::kClientWidthTwips), pixels(catalogue::kClientHeightTwips)));
-    QCOMPARE(d.terminal().pos().y(), d.desk.menuBar()->height());
+    QCOMPARE(d.terminal().mapTo(&d.desk, QPoint()), QPoint(0, d.desk.menuBar()->height()));
+    QCOMPARE(d.desk.width(), d.terminal().width()); // no scroll bar beside it
     QCOMPARE(d.desk.windowTitle(), QString("ZUvori for GSM-R5K9 - ver.3.6.19"));
     QVERIFY(d.desk.height() > d.terminal().height() + d.desk.menuBar()->height());
     // Nothing is marked before anything was edited.

@@ -167,6 +167,25 @@ void WindowOnX11Test::everyWindowStaysOnTheWorkArea() {
     desk.findChild<QAction*>("actionGprsSettings")->trigger();
     QTRY_COMPARE(desk.terminal().height(), pixels(catalogue::kGprsHeightTwips));
     QTRY_VERIFY2(tolerated.contains(manager->frameOf(desk.winId())), qPrintable(placement(desk)));
+    // The designed window keeps its size; what the screen cannot show of it is reached
+    // with Tab as ever: the operator list, on its last row, comes into view.
+    QCOMPARE(desk.terminal().width(), pixels(catalogue::kClientWidthTwips));
+    desk.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&desk));
+    auto* operators = desk.terminal().findChild<QWidget*>("Combo1");
+    desk.terminal().findChild<QLineEdit*>("txAPN")->setFocus(Qt::TabFocusReason);
+    for (int key = 0; key < 40 && !operators->hasFocus(); ++key)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(operators->hasFocus());
+    const QRect onDesk(operators->mapTo(&desk, QPoint()), operators->size());
+    const QRect shownOfDesk(desk.terminal().parentWidget()->mapTo(&desk, QPoint()),
+                            desk.terminal().parentWidget()->size()); // the part of the client area in view
+    QVERIFY2(shownOfDesk.contains(onDesk), qPrintable(QString("operator list at %1,%2 %3x%4")
+                                                          .arg(onDesk.x())
+                                                          .arg(onDesk.y())
+                                                          .arg(onDesk.width())
+                                                          .arg(onDesk.height())));
+    QVERIFY(desk.rect().contains(onDesk));
 
     desk.findChild<QAction*>("actionLineMonitor")->trigger();
     QVERIFY(QTest::qWaitForWindowExposed(&desk.lineMonitor()));

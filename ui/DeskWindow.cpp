@@ -10,6 +10,7 @@
 #include "serial/SerialPort.h"
 #include "serial/SessionLink.h"
 #include "ui/ButtonKeys.h"
+#include "ui/ClientArea.h"
 #include "ui/CompareDialog.h"
 #include "ui/ControlCatalogue.h"
 #include "ui/FieldNarration.h"
@@ -55,7 +56,8 @@ constexpr int kAboutFolderChars = 44;
 DeskWindow::DeskWindow(SerialPort& port, QWidget* parent) : QMainWindow(parent), port_(port) {
     setObjectName(QStringLiteral("deskWindow"));
     terminal_ = new TerminalWindow(port_, this);
-    setCentralWidget(terminal_);
+    clientArea_ = new ClientArea(terminal_, this);
+    setCentralWidget(clientArea_);
     setWindowTitle(terminal_->windowTitle());
     setWindowIcon(terminal_->windowIcon());
     statusBar()->setFont(terminal_->font());
@@ -124,6 +126,13 @@ DeskWindow::DeskWindow(SerialPort& port, QWidget* parent) : QMainWindow(parent),
     centring_ = new WindowCentring(this);
     centring_->centre();
     screenFit_ = new ScreenFit(this);
+    // On a screen too small for it the designed window scrolls inside the desk; the
+    // menus and the status bar stay in view.
+    screenFit_->setRoomTaker([this](const QSize& room) {
+        layout()->activate();
+        clientArea_->setRoom(room - (size() - clientArea_->size()));
+        layout()->activate();
+    });
 }
 
 void DeskWindow::buildMenus() {

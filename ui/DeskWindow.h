@@ -21,6 +21,7 @@ class OperationGate;
 class StatusNarration;
 class TerminalWindow;
 class ScreenFit;
+class ClientArea;
 class WindowCentring;
 
 // The technician's desk: the designed window as it is, with a menu bar above it and a
@@ -77,6 +78,7 @@ private:
 
     SerialPort& port_;
     TerminalWindow* terminal_ = nullptr;
+    ClientArea* clientArea_ = nullptr;
     QLabel* sentence_ = nullptr;
     WindowCentring* centring_ = nullptr;
     ScreenFit* screenFit_ = nullptr;

@@ -21,6 +21,7 @@ void ScreenFit::fit() {
     const QWindow* handle = window_->windowHandle();
     const QMargins frame = handle ? handle->frameMargins() : QMargins();
     const QSize room = available.size().shrunkBy(frame);
+    if (takeRoom_) takeRoom_(room);
     const QSize size = window_->size().boundedTo(room).expandedTo(window_->minimumSize());
     if (size != window_->size()) window_->resize(size);
     const QPoint frameTopLeft = window_->geometry().topLeft() - QPoint(frame.left(), frame.top());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 
 class QWidget;
 
@@ -14,6 +15,9 @@ class ScreenFit : public QObject {
 public:
     explicit ScreenFit(QWidget* window);
     void fit();
+    // A window whose layout fixes its size is first told the room it has (the area less
+    // the frame), to give up what it can before it is bounded and moved.
+    void setRoomTaker(std::function<void(const QSize& room)> take) { takeRoom_ = std::move(take); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -21,6 +25,7 @@ protected:
 private:
     QWidget* window_;
     bool framed_ = false;
+    std::function<void(const QSize& room)> takeRoom_;
 };
 
 } // namespace zuvori
