@@ -1,10 +1,15 @@
 #pragma once
 
+#include "model/ParameterCatalogue.h"
 #include "protocol/WriteRecord.h"
 
 #include <QtGlobal>
 
 namespace zuvori {
+
+// The write step that follows the last block's frame: the module's acknowledgement of
+// it is awaited.
+inline constexpr qint16 kLastAckStep = kBlockCount + 1;
 
 // What the session keeps between inputs about the link and the transfer running on it.
 struct LinkState {
@@ -15,8 +20,9 @@ struct LinkState {
     bool programMode = false; // the module has confirmed program mode
     bool activeSent = false;  // "Active" went out since program mode was last confirmed
     bool readDelay = false;   // the next ReadRequest tick only shows " Read... "
-    qint16 readStep = 0;      // block whose read request is outstanding, 1..21; 0 = none
-    qint16 writeStep = 0;     // 1..21 = block the next write tick sends; 22 = last ack awaited
+    qint16 readStep = 0;      // block whose read request is outstanding, 1..kBlockCount; 0 = none
+    // 1..kBlockCount = block the next write tick sends; kLastAckStep = last ack awaited.
+    qint16 writeStep = 0;
 
     int unanswered = 0; // reply time-outs of the outstanding read request
     int spoilt = 0;     // spoilt replies to the outstanding read request

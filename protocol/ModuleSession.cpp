@@ -41,7 +41,7 @@ SessionOutput ModuleSession::takeOutput() {
 
 ModuleSession::Phase ModuleSession::phase() const {
     if (state_.writeStep >= 1 && state_.writeStep <= kBlockCount) return Phase::Writing;
-    if (state_.writeStep == 22) return Phase::AwaitingLastAck;
+    if (state_.writeStep == kLastAckStep) return Phase::AwaitingLastAck;
     if (state_.verifying || state_.readStep != 0 || state_.readDelay) return Phase::Reading;
     // A confirmation ends the window's meaning before its timer does.
     if (state_.resetSeen && !state_.confirmedInWindow) return Phase::ResetWindow;
@@ -73,7 +73,7 @@ bool ModuleSession::writeRunning() const {
 }
 
 bool ModuleSession::writeSending() const {
-    return state_.writeStep >= 1 && state_.writeStep <= 22;
+    return state_.writeStep >= 1 && state_.writeStep <= kLastAckStep;
 }
 
 void ModuleSession::holdForWrite() {

@@ -108,7 +108,7 @@ void ModuleSession::endSettling() {
 // AckTimeout: the module never confirmed the write's last frame.
 void ModuleSession::ackTimedOut() {
     timer(SessionTimer::AckTimeout, false);
-    if (state_.writeStep != 22) return;
+    if (state_.writeStep != kLastAckStep) return;
     failWrite(
         QStringLiteral("The module did not confirm the write.\n\nIt may hold a partly written configuration: "
                        "check the cable and that the module is in program mode, then write again."));

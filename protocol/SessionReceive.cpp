@@ -76,7 +76,7 @@ void ModuleSession::processChunk(QByteArray chunk) {
     const qsizetype ack = writing ? rxBuffer_.indexOf(frames::kWriteAck) : -1;
     if (ack >= 0 && ack != 1) {
         rxBuffer_.clear();
-        if (state_.writeStep == 22) endWrite();
+        if (state_.writeStep == kLastAckStep) endWrite();
         return;
     }
     // No reply begins with "!": one standing first, with no write running, is a stray

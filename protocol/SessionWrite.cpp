@@ -130,7 +130,7 @@ void ModuleSession::writeTick(const ParameterValues& shown) {
         return;
     }
     state_.writeStep = qint16(index + 1);
-    if (state_.writeStep != 22) return;
+    if (state_.writeStep != kLastAckStep) return;
     // The frames took longer than any answer still due is waited for: none is left to
     // come before the read-back.
     static_assert(kBlockCount * kWritePaceMs > kSettleWaits * kReplyTimeoutMs);

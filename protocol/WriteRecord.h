@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/ParameterCatalogue.h"
 #include "model/ParameterDifferences.h"
 
 #include <QByteArray>
@@ -29,8 +30,8 @@ public:
     QList<WriteDifference> differences() const;
 
 private:
-    std::array<std::optional<QByteArray>, 22> sent_;
-    std::array<std::optional<QByteArray>, 22> readBack_;
+    std::array<std::optional<QByteArray>, kBlockCount + 1> sent_;
+    std::array<std::optional<QByteArray>, kBlockCount + 1> readBack_;
 };
 
 // A complete reply for block `index` (leading "&" gone) turned into the payload a write

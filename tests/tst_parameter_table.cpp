@@ -72,34 +72,46 @@ private slots:
 
 // The payload each block carries for sample(), as the module's wire layout has it, and
 // the text fields that fill it, in the order they stand.
+namespace {
+struct BlockLayout {
+    int index;
+    QList<Field> fields;
+    QByteArray payload;
+};
+
+QList<BlockLayout> wireLayout() {
+    return {
+        {1, {Field::GSMnum}, QByteArray("\x07") + "+359111"},
+        {2, {Field::GSMnum_text}, QByteArray("\x06") + "359222"},
+        {3, {Field::Sys, Field::RF, Field::Obj}, "320042"},
+        {4, {Field::Test}, QByteArray::fromHex("18")},
+        {5, {}, QByteArray::fromHex("1234")},
+        {6, {Field::Rele}, QByteArray::fromHex("fa")},
+        {7, {Field::OPsense}, QByteArray::fromHex("03")},
+        {8, {Field::CLsense}, QByteArray::fromHex("04")},
+        {9, {Field::ALsense}, QByteArray::fromHex("05")},
+        {10, {Field::RSsense}, QByteArray::fromHex("06")},
+        {11, {Field::ACTRsense}, QByteArray::fromHex("07")},
+        {12, {Field::ACsense}, QByteArray::fromHex("08")},
+        {13, {Field::GSMnum_3}, QByteArray("\x03") + "333"},
+        {14, {Field::GSMnum_4}, QByteArray("\x03") + "444"},
+        {15, {Field::SRV}, QByteArray::fromHex("02")},
+        {16, {Field::APN}, QByteArray("\x03") + "apn"},
+        {17, {Field::APNun}, QByteArray("\x04") + "user"},
+        {18, {Field::APNps}, QByteArray("\x02") + "pw"},
+        {19, {Field::RingTime}, QByteArray::fromHex("09")},
+        {20, {}, QByteArray::fromHex("01")},
+        {21, {}, QByteArray::fromHex("01")},
+    };
+}
+} // namespace
+
 void ParameterTableTest::blocksFollowTheWireLayout_data() {
     QTest::addColumn<int>("index");
     QTest::addColumn<QList<Field>>("fields");
     QTest::addColumn<QByteArray>("payload");
-    const auto row = [](int index, QList<Field> fields, const QByteArray& payload) {
-        QTest::addRow("block %d", index) << index << fields << payload;
-    };
-    row(1, {Field::GSMnum}, QByteArray("\x07") + "+359111");
-    row(2, {Field::GSMnum_text}, QByteArray("\x06") + "359222");
-    row(3, {Field::Sys, Field::RF, Field::Obj}, "320042");
-    row(4, {Field::Test}, QByteArray::fromHex("18"));
-    row(5, {}, QByteArray::fromHex("1234"));
-    row(6, {Field::Rele}, QByteArray::fromHex("fa"));
-    row(7, {Field::OPsense}, QByteArray::fromHex("03"));
-    row(8, {Field::CLsense}, QByteArray::fromHex("04"));
-    row(9, {Field::ALsense}, QByteArray::fromHex("05"));
-    row(10, {Field::RSsense}, QByteArray::fromHex("06"));
-    row(11, {Field::ACTRsense}, QByteArray::fromHex("07"));
-    row(12, {Field::ACsense}, QByteArray::fromHex("08"));
-    row(13, {Field::GSMnum_3}, QByteArray("\x03") + "333");
-    row(14, {Field::GSMnum_4}, QByteArray("\x03") + "444");
-    row(15, {Field::SRV}, QByteArray::fromHex("02"));
-    row(16, {Field::APN}, QByteArray("\x03") + "apn");
-    row(17, {Field::APNun}, QByteArray("\x04") + "user");
-    row(18, {Field::APNps}, QByteArray("\x02") + "pw");
-    row(19, {Field::RingTime}, QByteArray::fromHex("09"));
-    row(20, {}, QByteArray::fromHex("01"));
-    row(21, {}, QByteArray::fromHex("01"));
+    for (const BlockLayout& block : wireLayout())
+        QTest::addRow("block %d", block.index) << block.index << block.fields << block.payload;
 }
 
 // Each block's fields, side by side, make its payload; a reply of that payload gives
@@ -120,8 +132,15 @@ void ParameterTableTest::blocksFollowTheWireLayout() {
     QCOMPARE(read.encode(index), payload);
 }
 
-// The blocks' fields, taken together, are every parameter once.
+// The blocks' fields, taken together, are every parameter once; the wire layout above
+// names every block the table has.
 void ParameterTableTest::everyFieldHasOneBlockPlace() {
+    QList<int> laidOut;
+    for (const BlockLayout& block : wireLayout())
+        laidOut << block.index;
+    for (int index = 1; index <= kBlockCount; ++index)
+        QVERIFY2(laidOut.contains(index),
+                 qPrintable(QStringLiteral("block %1 has no wire layout").arg(index)));
     QList<Field> all;
     for (int index = 1; index <= kBlockCount; ++index)
         for (Field field : fieldsOfBlock(index)) {
