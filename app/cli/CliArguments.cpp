@@ -53,7 +53,8 @@ std::variant<CliArguments, int> parseArguments(const QStringList& arguments) {
     QCommandLineParser options;
     options.setApplicationDescription(QStringLiteral("Reads, writes, compares and provisions R5K9 GSM alarm "
                                                      "communicator modules over a serial line.\n\n") +
-                                      QString::fromLatin1(kHelp));
+                                      QString::fromLatin1(kHelp) + QStringLiteral("\n\nHistory:\n") +
+                                      QString::fromLatin1(kHistoryHelp));
     options.addHelpOption();
     options.addVersionOption();
     const QCommandLineOption output({"o", "output"}, "Where read writes the configuration.", "file");
@@ -76,6 +77,7 @@ std::variant<CliArguments, int> parseArguments(const QStringList& arguments) {
     const QCommandLineOption sameObject("allow-same-object",
                                         "provision --sites: let several rows have one object number.");
     options.addOptions({output, wait, count, quiet, json, stay, sites, log, resume, records, sameObject});
+    options.addOptions(historyOptions());
     options.addPositionalArgument("command", "ports, check, diff, read, write, compare or provision.");
     if (!options.parse(arguments)) {
         printErr(options.errorText());
@@ -107,6 +109,7 @@ std::variant<CliArguments, int> parseArguments(const QStringList& arguments) {
     if (options.isSet(records)) parsed.records = options.value(records);
     parsed.resume = options.isSet(resume);
     parsed.allowSameObject = options.isSet(sameObject);
+    parsed.history = historyArguments(options);
     return parsed;
 }
 

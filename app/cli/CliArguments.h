@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HistoryArguments.h"
+
 #include <QStringList>
 #include <optional>
 #include <variant>
@@ -21,6 +23,7 @@ struct CliArguments {
     std::optional<QString> records;
     bool resume = false;
     bool allowSameObject = false;
+    HistoryArguments history;
 };
 
 // Parses the program's arguments. Ends the program where they say so: --help and

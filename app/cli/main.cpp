@@ -1,6 +1,8 @@
 // zuvori-r5k9-cli: reads, writes, compares and provisions R5K9 modules without a window.
 #include "CliArguments.h"
+#include "CliHistory.h"
 #include "FileDiff.h"
+#include "HistoryCommand.h"
 #include "ModuleCommand.h"
 #include "OfflineCommands.h"
 #include "OneModule.h"
@@ -31,13 +33,16 @@ int main(int argc, char* argv[]) {
         return diffFiles(arguments.positional.at(1), arguments.positional.at(2), arguments.json);
     if (command == QLatin1String("provision") && arguments.sites)
         return provisionSites(arguments, linkFolder);
+    if (command == QLatin1String("history")) return historyCommand(arguments);
     const auto module = moduleCommand(arguments);
     if (!module) return kBadInput;
     const auto printer = makeResultPrinter(module->json, module->operation, module->file);
     if (module->provisioning) {
         ProvisionBatch batch(module->count, module->quiet, *printer);
-        return runModuleJobs(*module, linkFolder, batch);
+        RecordedOutcomes recorded(*module, arguments.history.location, linkFolder, batch);
+        return runModuleJobs(*module, linkFolder, recorded);
     }
     OneModule one(*module, *printer);
-    return runModuleJobs(*module, linkFolder, one);
+    RecordedOutcomes recorded(*module, arguments.history.location, linkFolder, one);
+    return runModuleJobs(*module, linkFolder, recorded);
 }
