@@ -9,7 +9,8 @@ namespace zuvori {
 QString defaultHistoryPath() {
     QString data = qEnvironmentVariable("XDG_DATA_HOME");
     // The base directory specification ignores a relative path.
-    if (data.isEmpty() || QDir::isRelativePath(data)) data = QDir::homePath() + QStringLiteral("/.local/share");
+    if (data.isEmpty() || QDir::isRelativePath(data))
+        data = QDir::homePath() + QStringLiteral("/.local/share");
     return data + QStringLiteral("/zuvori-r5k9/history.sqlite");
 }
 
@@ -41,7 +42,8 @@ std::variant<ServerLocation, QString> parseServerLocation(const QString& locatio
         }
         if (value.contains(QLatin1Char(';')) || value.contains(QLatin1Char(' ')) ||
             value.contains(QLatin1Char('\'')))
-            return QStringLiteral("%1: the value of %2 may hold no blank, quote or semicolon").arg(location, key);
+            return QStringLiteral("%1: the value of %2 may hold no blank, quote or semicolon")
+                .arg(location, key);
         options << key + QLatin1Char('=') + value;
     }
     server.options = options.join(QLatin1Char(';'));

@@ -49,7 +49,7 @@ int historySchemaVersion(QSqlDatabase& db) {
     return query.value(0).toInt();
 }
 
-QString migrateHistory(QSqlDatabase& db, int until) {
+QString migrateHistory(QSqlDatabase& db) {
     const bool server = isServer(db);
     // One process migrates; the others wait for it and find the newest version.
     if (QString error = run(db, server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
@@ -60,28 +60,33 @@ QString migrateHistory(QSqlDatabase& db, int until) {
         return error;
     };
     if (server) {
-        if (QString error = run(db, QStringLiteral("SELECT pg_advisory_xact_lock(7319019)")); !error.isEmpty())
+        if (QString error = run(db, QStringLiteral("SELECT pg_advisory_xact_lock(7319019)"));
+            !error.isEmpty())
             return fail(error);
     }
-    if (QString error = run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version "
-                                               "(version INTEGER NOT NULL)"));
-        !error.isEmpty())
-        return fail(error);
+    // Looked for first: PostgreSQL would say aloud that it skipped an existing table.
+    if (!db.tables().contains(QStringLiteral("schema_version"))) {
+        if (QString error = run(db, QStringLiteral("CREATE TABLE schema_version (version INTEGER NOT NULL)"));
+            !error.isEmpty())
+            return fail(error);
+    }
     const int found = historySchemaVersion(db);
     if (found < 0) return fail(QStringLiteral("the schema version cannot be read"));
     if (found > kHistorySchemaVersion)
         return fail(QStringLiteral("the history is of a newer version (%1) than this tool knows (%2)")
                         .arg(found)
                         .arg(kHistorySchemaVersion));
-    const QString idColumn =
-        server ? QStringLiteral("BIGSERIAL PRIMARY KEY") : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
-    for (int version = found + 1; version <= until; ++version) {
+    const QString idColumn = server ? QStringLiteral("BIGSERIAL PRIMARY KEY")
+                                    : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    for (int version = found + 1; version <= kHistorySchemaVersion; ++version) {
         for (QString statement : step(version))
-            if (QString error = run(db, statement.replace(QStringLiteral("{id}"), idColumn)); !error.isEmpty())
+            if (QString error = run(db, statement.replace(QStringLiteral("{id}"), idColumn));
+                !error.isEmpty())
                 return fail(error);
         if (QString error = run(db, QStringLiteral("DELETE FROM schema_version")); !error.isEmpty())
             return fail(error);
-        if (QString error = run(db, QStringLiteral("INSERT INTO schema_version (version) VALUES (%1)").arg(version));
+        if (QString error =
+                run(db, QStringLiteral("INSERT INTO schema_version (version) VALUES (%1)").arg(version));
             !error.isEmpty())
             return fail(error);
     }

@@ -13,8 +13,8 @@ inline constexpr int kHistorySchemaVersion = 2;
 int historySchemaVersion(QSqlDatabase& db);
 
 // Brings the history to kHistorySchemaVersion, one step at a time, each step with its
-// version in one transaction, and only one process at a time. `until` stops at an
-// earlier version (the tests keep a history of each). Empty when done, else why not.
-QString migrateHistory(QSqlDatabase& db, int until = kHistorySchemaVersion);
+// version in one transaction, and only one process at a time. Empty when done, else
+// why not.
+QString migrateHistory(QSqlDatabase& db);
 
 } // namespace zuvori

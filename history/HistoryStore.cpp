@@ -65,7 +65,8 @@ std::optional<bool> boolOf(const QVariant& value) {
 QString differencesText(const QList<ParameterDifference>& differences) {
     QJsonArray list;
     for (const ParameterDifference& d : differences)
-        list.append(QJsonObject{{"parameter", d.name}, {"first", d.first}, {"second", d.second}, {"block", d.block}});
+        list.append(
+            QJsonObject{{"parameter", d.name}, {"first", d.first}, {"second", d.second}, {"block", d.block}});
     return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
 }
 
@@ -138,7 +139,8 @@ bool HistoryStore::openFile(const QString& path) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         // Made here, readable by its owner only: SQLite keeps those rights for its
         // journal files. Another process may have made it a moment before.
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd =
+            ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) ::close(fd);
         connection_ = nextConnectionName();
         db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
@@ -150,7 +152,8 @@ bool HistoryStore::openFile(const QString& path) {
         db_.setDatabaseName(path);
         db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
         if (!db_.open()) {
-            openNote_ = QStringLiteral("The history %1 cannot be opened: %2").arg(path, db_.lastError().text());
+            openNote_ =
+                QStringLiteral("The history %1 cannot be opened: %2").arg(path, db_.lastError().text());
             return false;
         }
         const QString damage = prepareFile();
@@ -171,7 +174,8 @@ QString HistoryStore::prepareFile() {
     QSqlQuery check(db_);
     if (!check.exec(QStringLiteral("PRAGMA quick_check"))) {
         if (isDamage(check.lastError())) return check.lastError().text();
-        openNote_ = QStringLiteral("The history %1 cannot be read: %2").arg(location_, check.lastError().text());
+        openNote_ =
+            QStringLiteral("The history %1 cannot be read: %2").arg(location_, check.lastError().text());
         return QStringLiteral("-");
     }
     if (!check.next()) return QStringLiteral("its integrity check gave no answer");
@@ -181,10 +185,14 @@ QString HistoryStore::prepareFile() {
     QSqlQuery wal(db_);
     if (!wal.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
         if (isDamage(wal.lastError())) return wal.lastError().text();
-        openNote_ = QStringLiteral("The history %1 cannot be opened: %2").arg(location_, wal.lastError().text());
+        openNote_ =
+            QStringLiteral("The history %1 cannot be opened: %2").arg(location_, wal.lastError().text());
         return QStringLiteral("-");
     }
     wal.finish();
+    // With the write-ahead journal a record survives the process that wrote it being
+    // killed; only a power cut may take the last few.
+    QSqlQuery(db_).exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     if (const QString error = migrateHistory(db_); !error.isEmpty()) {
         openNote_ = QStringLiteral("The history %1 cannot be brought up to date: %2").arg(location_, error);
         return QStringLiteral("-");
@@ -207,7 +215,7 @@ void HistoryStore::moveDamagedFile(const QString& path, const QString& why) {
             QFile::rename(path + QLatin1String(journal), aside + QLatin1String(journal));
     openNote_ = QStringLiteral("The history %1 was damaged (%2): it was moved aside as %3, and a new "
                                "history starts")
-                    .arg(path, why, aside);
+                    .arg(path, why.simplified(), aside);
 }
 
 bool HistoryStore::openServer(const QString& address) {
@@ -254,12 +262,10 @@ std::optional<qint64> HistoryStore::add(HistoryRecord record, const std::optiona
     if (!record.time.isValid()) record.time = QDateTime::currentDateTimeUtc();
     if (record.user.isEmpty()) record.user = userName();
     if (record.toolVersion.isEmpty()) record.toolVersion = QCoreApplication::applicationVersion();
-    QByteArray check;
     if (module) {
         record.configuration = recordedConfiguration(*module);
         record.object = module->text(Field::Obj);
         record.passwordSet = secretIsSet(*module);
-        check = secretCheck(*module);
     }
     record.object = historyObject(record.object);
     const bool server = db_.driverName() == QLatin1String("QPSQL");
@@ -270,6 +276,7 @@ std::optional<qint64> HistoryStore::add(HistoryRecord record, const std::optiona
     };
     // The object's previous record and this one are read and written as one, so that
     // "changed" compares with the record just before, whoever wrote it.
+    QByteArray check;
     QSqlQuery begin(db_);
     if (!begin.exec(server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"))) {
         lastError_ = begin.lastError().text().simplified();
@@ -277,22 +284,26 @@ std::optional<qint64> HistoryStore::add(HistoryRecord record, const std::optiona
     }
     if (module) {
         QSqlQuery previous(db_);
-        previous.prepare(QStringLiteral("SELECT password_set, password_check FROM records WHERE object = ? AND "
-                                        "password_set IS NOT NULL ORDER BY time DESC, id DESC LIMIT 1"));
+        previous.prepare(
+            QStringLiteral("SELECT password_set, password_check FROM records WHERE object = ? AND "
+                           "password_set IS NOT NULL ORDER BY time DESC, id DESC LIMIT 1"));
         previous.addBindValue(record.object);
         if (!previous.exec()) return fail(previous);
         if (previous.next()) {
             const bool wasSet = previous.value(0).toInt() != 0;
             const QByteArray previousCheck = previous.value(1).toString().toLatin1();
-            record.passwordChanged = wasSet != *record.passwordSet ||
-                                     (wasSet && !secretMatches(*module, previousCheck));
+            const bool same = wasSet == *record.passwordSet && secretMatches(*module, previousCheck);
+            record.passwordChanged = !same;
+            if (same) check = previousCheck;
         }
+        if (check.isEmpty()) check = secretCheck(*module);
     }
     QSqlQuery insert(db_);
-    insert.prepare(QStringLiteral("INSERT INTO records (time, surface, job, port, device, user_name, tool_version, "
-                                  "object, site, verdict, detail, differences, configuration, password_set, "
-                                  "password_changed, password_check) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"));
+    insert.prepare(
+        QStringLiteral("INSERT INTO records (time, surface, job, port, device, user_name, tool_version, "
+                       "object, site, verdict, detail, differences, configuration, password_set, "
+                       "password_changed, password_check) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"));
     insert.addBindValue(timeText(record.time));
     insert.addBindValue(text(record.surface));
     insert.addBindValue(text(record.job));
@@ -305,9 +316,10 @@ std::optional<qint64> HistoryStore::add(HistoryRecord record, const std::optiona
     insert.addBindValue(text(record.verdict));
     insert.addBindValue(text(record.detail));
     insert.addBindValue(differencesText(record.differences));
-    insert.addBindValue(record.configuration.isEmpty()
-                            ? text(QString())
-                            : QString::fromUtf8(QJsonDocument(record.configuration).toJson(QJsonDocument::Compact)));
+    insert.addBindValue(
+        record.configuration.isEmpty()
+            ? text(QString())
+            : QString::fromUtf8(QJsonDocument(record.configuration).toJson(QJsonDocument::Compact)));
     insert.addBindValue(optionalBool(record.passwordSet));
     insert.addBindValue(optionalBool(record.passwordChanged));
     insert.addBindValue(text(QString::fromLatin1(check)));

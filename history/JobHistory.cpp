@@ -18,8 +18,8 @@ QString JobHistory::record(const HistoryRecord& record, const std::optional<Para
     if (store_->add(record, module)) return said;
     if (failureSaid_) return said;
     failureSaid_ = true;
-    const QString failure =
-        QStringLiteral("The job was not kept in the history (%1); its result stands").arg(store_->lastError());
+    const QString failure = QStringLiteral("The job was not kept in the history (%1); its result stands")
+                                .arg(store_->lastError());
     return said.isEmpty() ? failure : said + QLatin1Char('\n') + failure;
 }
 

@@ -1,0 +1,9 @@
+-- A history as the first version of its schema kept it: no site, no reason for a
+-- failure, nothing about the password. The tests open a copy and expect it brought up
+-- to date with every record in it. {id} is the column that numbers the records;
+-- history-v1.sqlite is this, made with sqlite3 (INTEGER PRIMARY KEY AUTOINCREMENT).
+CREATE TABLE schema_version (version INTEGER NOT NULL);
+INSERT INTO schema_version (version) VALUES (1);
+CREATE TABLE records (id {id}, time TEXT NOT NULL, surface TEXT NOT NULL, job TEXT NOT NULL, port TEXT NOT NULL, device TEXT NOT NULL, user_name TEXT NOT NULL, tool_version TEXT NOT NULL, object TEXT NOT NULL, verdict TEXT NOT NULL, differences TEXT NOT NULL, configuration TEXT NOT NULL);
+INSERT INTO records (time, surface, job, port, device, user_name, tool_version, object, verdict, differences, configuration) VALUES ('2026-03-02T08:15:00.000Z', 'window', 'write', 'COM 1', '/dev/ttyS0', 'ivana', '3.6.0', '0123', 'verified', '[]', '{"acOkSense":5,"acTroubleSense":5,"alarmSense":2,"apn":"internet","apnUser":"","closeSense":2,"flags":{"gprs":true,"gsm1Ring":false,"gsm1Sms":false,"gsm2Ring":false,"gsm2Sms":false,"gsm3Ring":false,"gsm3Sms":false,"gsm4Ring":false,"gsm4Sms":false,"ringVoice":false,"smsAc":false,"smsAlarm":false,"smsBattery":false,"smsOpenClose":false,"smsOutput":true,"smsStart":true},"format":"zuvori-r5k9-configuration","gsm1":"359888123456","gsm2":"359","gsm3":"359","gsm4":"359","object":123,"openSense":2,"outputPeriod":0,"outputReverse":false,"radioFormat":1,"restoreSense":2,"ringMode":"alarm","ringTime":2,"serverCount":4,"station":1,"testPeriod":2,"version":1}');
+INSERT INTO records (time, surface, job, port, device, user_name, tool_version, object, verdict, differences, configuration) VALUES ('2026-03-05T14:40:00.000Z', 'command line', 'compare', '/dev/ttyUSB0', '/dev/ttyUSB0', 'petar', '3.6.0', '0123', 'differs', '[{"block":9,"first":"2","parameter":"Alarm","second":"120"}]', '');
