@@ -16,6 +16,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrlQuery>
 #include <csignal>
 
 using namespace zuvori;
@@ -29,6 +30,7 @@ const QByteArray kPassword = "Zq7-gprs-secret";
 struct Cli {
     QTemporaryDir home;
     QString history; // --history's value; empty: the file in the data folder
+    QProcessEnvironment extra;
     QByteArray out, err;
 
     Cli() { QDir(home.path()).mkpath("config/zuvori-r5k9"); }
@@ -45,6 +47,7 @@ struct Cli {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", home.filePath("config"));
         env.insert("XDG_DATA_HOME", home.filePath("data"));
+        env.insert(extra);
         process.setProcessEnvironment(env);
         out.clear();
         err.clear();
@@ -119,6 +122,7 @@ private slots:
     void listsFilterAndARecordGivesItsConfigurationBack();
     void thePasswordNeverReachesTheHistory();
     void aHistoryThatCannotBeWrittenLeavesTheJobAsItIs();
+    void aServiceFileNamesTheServer();
 };
 
 void HistoryCliTest::eachJobLeavesItsRecord_data() {
@@ -293,6 +297,39 @@ void HistoryCliTest::aHistoryThatCannotBeWrittenLeavesTheJobAsItIs() {
     QVERIFY2(lines.at(1).startsWith("2\tobject 0777\tverified\t"), qPrintable(lines.at(1)));
     QCOMPARE(cli.err.count("was not kept in the history"), 1); // once, not once a module
     QVERIFY2(cli.err.contains("its result stands"), cli.err.constData());
+}
+
+// The address names only a service; where the server is, and as whom, comes from the
+// service file that PGSERVICEFILE names, as libpq reads it.
+void HistoryCliTest::aServiceFileNamesTheServer() {
+    if (!onServer()) QSKIP("a server's");
+    FreshHistory fresh(true);
+    Cli cli;
+    const QUrl server(serverAddress());
+    const QUrlQuery query(server);
+    cli.writeFile("pg_service.conf",
+                  QStringLiteral("[zuvori-history]\nhost=%1\nport=%2\nuser=%3\ndbname=%4\n")
+                      .arg(query.queryItemValue("host"), query.queryItemValue("port"), server.userName(),
+                           fresh.database)
+                      .toUtf8());
+    cli.extra.insert("PGSERVICEFILE", cli.path("pg_service.conf"));
+    cli.history = QStringLiteral("postgresql:///?service=zuvori-history");
+    SimulatorProcess simulator(cli.linkPath(1), {"--set", "3=323130303432"});
+    QCOMPARE(cli.job({"read", "1", "--json"}, simulator), 0);
+    QVERIFY2(!cli.err.contains("not kept"), cli.err.constData());
+    // The record is in the service's database.
+    ServerConnection look(serverAddress(), fresh.database);
+    QSqlQuery records(look.db());
+    QVERIFY(records.exec("SELECT object, job FROM records"));
+    QVERIFY(records.next());
+    QCOMPARE(records.value(0).toString(), QString("0042"));
+    QVERIFY(!records.next());
+    // Without the service file the same address finds no such service.
+    Cli lost;
+    lost.extra.insert("PGSERVICEFILE", lost.path("none.conf"));
+    lost.history = cli.history;
+    QCOMPARE(lost.run({"history"}), 2);
+    QVERIFY2(lost.err.contains("zuvori-history"), lost.err.constData());
 }
 
 QTEST_GUILESS_MAIN(HistoryCliTest)

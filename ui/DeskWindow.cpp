@@ -27,6 +27,7 @@
 #include "ui/StatusNarration.h"
 #include "ui/TerminalWindow.h"
 #include "ui/WindowCentring.h"
+#include "ui/WindowHistory.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -81,6 +82,10 @@ DeskWindow::DeskWindow(SerialPort& port, QWidget* parent) : QMainWindow(parent),
             [this](const QList<SessionEvent>& events) { followSession(events); });
     connect(&terminal_->link(), &SessionLink::eventsReady, this,
             [this](const QList<SessionEvent>& events) { recordSource_.note(events, clock_()); });
+    auto* history = new WindowHistory(
+        port_, terminal_->link(), [this] { return terminal_->shownValues(); }, QString(), this);
+    connect(&terminal_->link(), &SessionLink::eventsReady, history, &WindowHistory::note);
+    connect(history, &WindowHistory::warning, this, &DeskWindow::say);
     connect(&terminal_->link(), &SessionLink::frameSent, monitor_, &LineMonitor::noteSent);
     connect(&terminal_->link(), &SessionLink::bytesReceived, monitor_, &LineMonitor::noteReceived);
     connect(terminal_, &TerminalWindow::portChanged, this, [this](bool open, bool lost) {
