@@ -4,17 +4,25 @@
 #include "history/HistoryStore.h"
 #include "model/ConfigurationFile.h"
 #include "serial/SerialPort.h"
+#include "support/DesignDefaults.h"
 #include "support/SimulatorProcess.h"
 #include "support/WindowDriver.h"
+#include "ui/ControlCatalogue.h"
 #include "ui/DeskWindow.h"
 #include "ui/TerminalWindow.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace zuvori;
 using namespace zuvori::test;
@@ -53,6 +61,7 @@ class HistoryWindowTest : public QObject {
 private slots:
     void aReadAndAWriteLeaveTheirRecords();
     void aHistoryThatCannotBeWrittenIsSaidOnce();
+    void aRecordOpensIntoTheWindowWithNothingSent();
 };
 
 void HistoryWindowTest::aReadAndAWriteLeaveTheirRecords() {
@@ -103,6 +112,62 @@ void HistoryWindowTest::aHistoryThatCannotBeWrittenIsSaidOnce() {
     QTRY_VERIFY_WITH_TIMEOUT(desk.window().linkState().readStep == 0, 20000);
     QTest::qWait(200);
     QVERIFY2(!desk.desk->statusSentence().contains("history"), qPrintable(desk.desk->statusSentence()));
+}
+
+void HistoryWindowTest::aRecordOpensIntoTheWindowWithNothingSent() {
+    Desk desk({});
+    {
+        HistoryStore store(desk.historyFile());
+        ParameterValues bakery = designDefaults();
+        bakery.text(Field::Obj) = "0456";
+        bakery.text(Field::GSMnum) = "359111222333";
+        bakery.text(Field::APNps) = "secret-of-0456";
+        HistoryRecord record;
+        record.surface = "command line";
+        record.job = "write";
+        record.verdict = "verified";
+        record.site = "Bakery";
+        QVERIFY(store.add(record, bakery));
+        ParameterValues other = designDefaults();
+        other.text(Field::Obj) = "0789";
+        record.site = "Pharmacy";
+        record.verdict = "differs";
+        QVERIFY(store.add(record, other));
+    }
+    // The password the operator typed stays: the history has none to put there.
+    desk.desk->findChild<QAction*>("actionGprsSettings")->setChecked(true);
+    auto* password = desk.window().findChild<QLineEdit*>(catalogue::fieldControl(Field::APNps).objectName);
+    password->clear();
+    QTest::keyClicks(password, "typed-here");
+    QAction* history = desk.desk->findChild<QAction*>("actionHistory");
+    QCOMPARE(history->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
+    int listed = -1, filtered = -1, bySite = -1;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        auto* table = dialog->findChild<QTableWidget*>("historyRecords");
+        listed = table->rowCount();
+        QTest::keyClicks(dialog->findChild<QLineEdit*>("historySite"), "Pharmacy");
+        bySite = table->rowCount();
+        dialog->findChild<QLineEdit*>("historySite")->clear();
+        QTest::keyClicks(dialog->findChild<QLineEdit*>("historyObject"), "456");
+        filtered = table->rowCount();
+        table->selectRow(0);
+        click(dialog->findChild<QPushButton*>("historyOpen"));
+    });
+    history->trigger();
+    QCOMPARE(listed, 2);
+    QCOMPARE(bySite, 1);
+    QCOMPARE(filtered, 1);
+    const ParameterValues shown = desk.window().shownValues();
+    QCOMPARE(shown.text(Field::Obj), QString("0456"));
+    QCOMPARE(shown.text(Field::GSMnum), QString("359111222333"));
+    QCOMPARE(shown.text(Field::APNps), QString("typed-here"));
+    QVERIFY2(desk.desk->statusSentence().startsWith("Opened the write of object 0456 on ") &&
+                 desk.desk->statusSentence().contains("the GPRS password field is left as it was"),
+             qPrintable(desk.desk->statusSentence()));
+    QVERIFY(!desk.port.isOpen());
+    QCOMPARE(desk.module.received(), QByteArray());
 }
 
 QTEST_MAIN(HistoryWindowTest)

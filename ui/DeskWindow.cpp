@@ -15,6 +15,7 @@
 #include "ui/ControlCatalogue.h"
 #include "ui/FieldNarration.h"
 #include "ui/FileProposal.h"
+#include "ui/HistoryDialog.h"
 #include "ui/LineMonitor.h"
 #include "ui/ModuleRecord.h"
 #include "ui/OperationGate.h"
@@ -195,6 +196,13 @@ void DeskWindow::buildMenus() {
         terminal_->link().drive([](ModuleSession& s) { s.compare(); });
     });
     compare_->setObjectName(QStringLiteral("actionCompare"));
+    QAction* history = module->addAction(QStringLiteral("&History..."), this, [this] {
+        if (const QString said = openFromHistory(this, *terminal_); !said.isEmpty()) say(said);
+    });
+    history->setObjectName(QStringLiteral("actionHistory"));
+    history->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    // It may replace what is shown, as Open does: not while a transfer runs.
+    connect(open_, &QAction::changed, history, [this, history] { history->setEnabled(open_->isEnabled()); });
     // In program mode, when "Read par." could run, and not while anything else runs.
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
