@@ -1,5 +1,6 @@
 #include "protocol/WriteRefusal.h"
 
+#include "model/ParameterCatalogue.h"
 #include "protocol/ModuleSession.h"
 
 namespace zuvori {
@@ -14,10 +15,12 @@ std::optional<QString> writeRefusal(const ParameterValues& values) {
     // The window's two options and its tick send 1 or 0; a file may hold another byte read
     // from a module.
     if (values.ringMode && *values.ringMode > 1)
-        return QStringLiteral("Ring mode: the byte %1 is neither RING-ALARM (1) nor RING-RESTORE (0).")
+        return QStringLiteral("%1: the byte %2 is neither RING-ALARM (1) nor RING-RESTORE (0).")
+            .arg(QString::fromLatin1(setting(Holder::RingMode).name))
             .arg(*values.ringMode);
     if (values.outputReverseByte)
-        return QStringLiteral("SMS-OUTPUT REVERSE: the byte %1 is neither on (1) nor off (0).")
+        return QStringLiteral("%1: the byte %2 is neither on (1) nor off (0).")
+            .arg(QString::fromLatin1(setting(Holder::OutputReverse).name))
             .arg(*values.outputReverseByte);
     return std::nullopt;
 }
