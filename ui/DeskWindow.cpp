@@ -6,6 +6,7 @@
 #include "model/WholeFile.h"
 #include "protocol/ModuleSession.h"
 #include "protocol/WriteRefusal.h"
+#include "serial/AdapterName.h"
 #include "serial/PortNames.h"
 #include "serial/SerialPort.h"
 #include "serial/SessionLink.h"
@@ -16,6 +17,7 @@
 #include "ui/FieldNarration.h"
 #include "ui/FileProposal.h"
 #include "ui/HistoryDialog.h"
+#include "ui/FindPortDialog.h"
 #include "ui/LineMonitor.h"
 #include "ui/ModuleRecord.h"
 #include "ui/OperationGate.h"
@@ -203,6 +205,11 @@ void DeskWindow::buildMenus() {
     history->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     // It may replace what is shown, as Open does: not while a transfer runs.
     connect(open_, &QAction::changed, history, [this, history] { history->setEnabled(open_->isEnabled()); });
+    QAction* find =
+        module->addAction(QStringLiteral("&Find the module's port..."), this, [this] { findModulePort(); });
+    find->setObjectName(QStringLiteral("actionFindPort"));
+    // It listens on every port: the one open here would be taken from the session.
+    connect(terminal_, &TerminalWindow::portChanged, find, [find](bool open) { find->setEnabled(!open); });
     // In program mode, when "Read par." could run, and not while anything else runs.
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
@@ -393,6 +400,28 @@ void DeskWindow::followSession(const QList<SessionEvent>& events) {
                 this, [this, module = compared->module] { showComparison(module); }, Qt::QueuedConnection);
         }
     }
+}
+
+void DeskWindow::findModulePort() {
+    FindPortDialog search(port_.linkFolder(), this);
+    const int answer = search.exec();
+    if (answer != QDialog::Accepted || !search.port()) {
+        if (search.timedOut()) say(QStringLiteral("No reset notice came within a minute on any port"));
+        return;
+    }
+    const PortCandidate found = *search.port();
+    if (found.com == 0) {
+        say(QStringLiteral("Module found on %1, which no COM number leads to: link comN in %2 to it")
+                .arg(adapterName(found.device), port_.linkFolder()));
+        return;
+    }
+    port_.setPortNumber(found.com);
+    terminal_->findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+    if (!port_.isOpen()) return;
+    say(QStringLiteral("Module found on COM %1: %2").arg(found.com).arg(adapterName(found.device)));
+    // The module is in its reset window now: its notice goes to the session, so Program
+    // can follow at once.
+    terminal_->receive(search.received());
 }
 
 QString DeskWindow::proposedPath(FileChoice choice) const {

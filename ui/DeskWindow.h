@@ -75,6 +75,7 @@ private:
     bool confirmRead();
     std::optional<ParameterValues> readFile(const QString& path, QStringList* ruled);
     QString proposedPath(FileChoice choice) const;
+    void findModulePort();
 
     SerialPort& port_;
     TerminalWindow* terminal_ = nullptr;

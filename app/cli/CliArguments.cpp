@@ -16,6 +16,8 @@ const char kHelp[] = R"(Commands:
   check FILE                   checks a configuration file; nothing is sent
   diff FILE1 FILE2             prints what differs between two configuration files, as a
                                write of each would send it (exit 0 same, 1 different)
+  find [--wait S]              asks for the module to be reset and prints its port ("COM n"
+                               and the device), listening on every port for up to S s (60)
   read PORT [-o FILE]          waits for the module's reset notice, reads it, writes FILE
                                (or prints the configuration)
   write PORT FILE              writes FILE to the module, then reads it back and compares
@@ -27,8 +29,9 @@ const char kHelp[] = R"(Commands:
                                writes one module per row of SHEET over TEMPLATE, on each
                                of PORTS ("COM 3,COM 4") at once; logs every module
 
-PORT is "COM n", "n" or a device path. A COM number leads where the link comN in
-the tool's folder points, otherwise to /dev/ttyS0-3 (1-4), /dev/ttyUSB0-7 (5-12)
+PORT is "COM n", "n", a device path, or "auto": the port found as find finds it
+(the module's reset notice then starts its job at once). A COM number leads where
+the link comN in the tool's folder points, otherwise to /dev/ttyS0-3 (1-4), /dev/ttyUSB0-7 (5-12)
 or /dev/ttyACM0-3 (13-16).
 
 Each module that entered program mode is returned to normal operation with "Active"
@@ -43,7 +46,8 @@ Exit codes:
   2  bad arguments or file: nothing was sent; or the output file could not be
      written whole (the file that was there is kept as it was)
   3  the port could not be opened or was lost
-  4  no module answered in time, or the write was not confirmed or not read back
+  4  no module answered in time (find: no module was reset in time), or the write
+     was not confirmed or not read back
   5  interrupted (Ctrl-C, SIGTERM) during a write: the module may hold a partly
      written configuration; write it again
   6  interrupted before anything was written (waiting for the module, or reading))";
@@ -78,7 +82,7 @@ std::variant<CliArguments, int> parseArguments(const QStringList& arguments) {
                                         "provision --sites: let several rows have one object number.");
     options.addOptions({output, wait, count, quiet, json, stay, sites, log, resume, records, sameObject});
     options.addOptions(historyOptions());
-    options.addPositionalArgument("command", "ports, check, diff, read, write, compare, provision or history.");
+    options.addPositionalArgument("command", "ports, check, diff, find, read, write, compare, provision or history.");
     if (!options.parse(arguments)) {
         printErr(options.errorText());
         return kBadInput;

@@ -2,6 +2,7 @@
 
 #include "Console.h"
 #include "ModuleCommand.h"
+#include "PortFinder.h"
 #include "serial/SerialPort.h"
 #include "serial/SessionLink.h"
 
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <unistd.h>
 
 namespace zuvori {
@@ -36,9 +38,17 @@ void showProgress(ModuleJob& job) {
 } // namespace
 
 int runModuleJobs(const ModuleCommand& command, const QString& linkFolder, JobOutcomes& outcomes) {
+    PortArgument port = command.port;
+    QByteArray notice; // the reset notice the search heard: the first module is reset already
+    if (port.search) {
+        const auto found = findModulePort(linkFolder, command.waitSeconds);
+        if (!found) return kNoAnswer;
+        port = PortArgument{found->port.com, found->port.device};
+        notice = found->received;
+    }
     SerialPort serial(linkFolder);
-    if (command.port.comNumber > 0) serial.setPortNumber(command.port.comNumber);
-    const bool opened = command.port.comNumber > 0 ? serial.open() : serial.openPath(command.port.device);
+    if (port.comNumber > 0) serial.setPortNumber(port.comNumber);
+    const bool opened = port.comNumber > 0 ? serial.open() : serial.openPath(port.device);
     if (!opened) {
         printErr(serial.openFailure());
         return kPortFailed;
@@ -64,6 +74,8 @@ int runModuleJobs(const ModuleCommand& command, const QString& linkFolder, JobOu
                 QTimer::singleShot(0, QCoreApplication::instance(), [&] { next(); });
         });
         job->start();
+        if (!notice.isEmpty())
+            link.drive([bytes = std::exchange(notice, {})](ModuleSession& s) { s.receive(bytes); });
     };
 
     for (int number : {SIGINT, SIGTERM})

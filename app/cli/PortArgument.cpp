@@ -14,6 +14,7 @@ std::optional<PortArgument> parsePortArgument(const QString& text) {
         return PortArgument{n, QString()};
     }
     if (text.startsWith(QLatin1Char('/'))) return PortArgument{0, text};
+    if (text == QLatin1String("auto")) return PortArgument{0, QString(), true};
     return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include "ModuleCommand.h"
 #include "OfflineCommands.h"
 #include "OneModule.h"
+#include "PortFinder.h"
 #include "ProvisionBatch.h"
 #include "ResultPrinter.h"
 #include "SitesBatch.h"
@@ -29,6 +30,8 @@ int main(int argc, char* argv[]) {
     if (command == QLatin1String("ports") && arguments.positional.size() == 1) return listPorts(linkFolder);
     if (command == QLatin1String("check") && arguments.positional.size() == 2)
         return checkFile(arguments.positional.at(1));
+    if (command == QLatin1String("find") && arguments.positional.size() == 1)
+        return printModulePort(linkFolder, arguments.waitSeconds);
     if (command == QLatin1String("diff") && arguments.positional.size() == 3)
         return diffFiles(arguments.positional.at(1), arguments.positional.at(2), arguments.json);
     if (command == QLatin1String("provision") && arguments.sites)
