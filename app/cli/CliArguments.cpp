@@ -31,8 +31,8 @@ const char kHelp[] = R"(Commands:
 
 PORT is "COM n", "n", a device path, or "auto": the port found as find finds it
 (the module's reset notice then starts its job at once). A COM number leads where
-the link comN in the tool's folder points, otherwise to /dev/ttyS0-3 (1-4), /dev/ttyUSB0-7 (5-12)
-or /dev/ttyACM0-3 (13-16).
+the link comN in the tool's folder points, otherwise to /dev/ttyS0-3 (1-4),
+/dev/ttyUSB0-7 (5-12) or /dev/ttyACM0-3 (13-16).
 
 Each module that entered program mode is returned to normal operation with "Active"
 when its job ends, also after a failure while the line is up ("Module returned to

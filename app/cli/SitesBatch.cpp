@@ -28,7 +28,8 @@ std::optional<QList<PortArgument>> portList(const QString& text) {
     QStringList names;
     for (const QString& part : text.split(QLatin1Char(','))) {
         const auto port = parsePortArgument(part.trimmed());
-        if (!port) {
+        // The search finds one port; a sheet's ports are named.
+        if (!port || port->search) {
             printErr(
                 QStringLiteral("%1: not a port (\"COM n\", \"n\" or a device path)").arg(part.trimmed()));
             return std::nullopt;
