@@ -54,16 +54,18 @@ void DeskFieldsTest::enteringAFieldSaysWhatItHolds_data() {
     QTest::addColumn<Field>("field");
     QTest::addColumn<QString>("sentence");
     QTest::newRow("sense time") << Field::ALsense
-                                << QString("Alarm: 2\u2013250 tenths of a second (0.2\u201325.0 s)");
-    QTest::newRow("AC sense time") << Field::ACsense
-                                   << QString("AC-OK: 5\u2013250 tenths of a second (0.5\u201325.0 s)");
+                                << QString(
+                                       "Alarm sense time: 2\u2013250 tenths of a second (0.2\u201325.0 s)");
+    QTest::newRow("AC sense time")
+        << Field::ACsense << QString("AC OK sense time: 5\u2013250 tenths of a second (0.5\u201325.0 s)");
     QTest::newRow("ring time") << Field::RingTime
-                               << QString("Ring Time: 2\u20139 tens of seconds (20\u201390 s)");
-    QTest::newRow("object") << Field::Obj << QString("Obj: 1\u20138000, written as four digits");
-    QTest::newRow("output period") << Field::Rele << QString("Output: 0\u2013240, or 250");
-    QTest::newRow("phone number") << Field::GSMnum << QString("GSM_1: digits, up to 18 characters");
-    QTest::newRow("server count") << Field::SRV << QString("NumSRV: 0\u20134");
-    QTest::newRow("password") << Field::APNps << QString("Pass: text, up to 13 characters");
+                               << QString("Ring time: 2\u20139 tens of seconds (20\u201390 s)");
+    QTest::newRow("object") << Field::Obj << QString("Object number: 1\u20138000, written as four digits");
+    QTest::newRow("output period") << Field::Rele << QString("Output period: 0\u2013240, or 250");
+    QTest::newRow("phone number") << Field::GSMnum
+                                  << QString("GSM 1 telephone number: digits, up to 18 characters");
+    QTest::newRow("server count") << Field::SRV << QString("Number of servers: 0\u20134");
+    QTest::newRow("password") << Field::APNps << QString("Password: text, up to 13 characters");
 }
 
 void DeskFieldsTest::enteringAFieldSaysWhatItHolds() {
@@ -81,7 +83,8 @@ void DeskFieldsTest::typingCutAtTheLengthIsSaid() {
     QLineEdit* alarm = d.field(Field::ALsense);
     typeOver(alarm, "2505");
     QCOMPARE(alarm->text(), QString("250"));
-    QCOMPARE(d.desk.statusSentence(), QString("Alarm takes at most 3 characters: \"5\" was left out"));
+    QCOMPARE(d.desk.statusSentence(),
+             QString("Alarm sense time takes at most 3 characters: \"5\" was left out"));
 
     QLineEdit* phone = d.field(Field::GSMnum);
     click(phone);
@@ -89,7 +92,8 @@ void DeskFieldsTest::typingCutAtTheLengthIsSaid() {
     QApplication::clipboard()->setText("0888123456789012345678");
     QTest::keyClick(phone, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(phone->text(), QString("088812345678901234"));
-    QCOMPARE(d.desk.statusSentence(), QString("GSM_1 takes at most 18 characters: \"5678\" was left out"));
+    QCOMPARE(d.desk.statusSentence(),
+             QString("GSM 1 telephone number takes at most 18 characters: \"5678\" was left out"));
 }
 
 void DeskFieldsTest::aValueTheModuleGetsOtherwiseIsSaid_data() {
@@ -98,20 +102,20 @@ void DeskFieldsTest::aValueTheModuleGetsOtherwiseIsSaid_data() {
     QTest::addColumn<QString>("sentence");
     const QString whole = ": the module takes whole numbers, halves go to the even one";
     QTest::newRow("half down") << Field::ALsense << "2.5"
-                               << "Alarm: 2.5 is written as 2" + whole;
+                               << "Alarm sense time: 2.5 is written as 2" + whole;
     QTest::newRow("half up") << Field::ALsense << "3.5"
-                             << "Alarm: 3.5 is written as 4" + whole;
+                             << "Alarm sense time: 3.5 is written as 4" + whole;
     QTest::newRow("fraction") << Field::Test << "7.8"
-                              << "Test: 7.8 is written as 8" + whole;
+                              << "Test period: 7.8 is written as 8" + whole;
     QTest::newRow("exponent") << Field::ALsense << "2e1"
-                              << "Alarm: 2e1 is written as 20";
+                              << "Alarm sense time: 2e1 is written as 20";
     QTest::newRow("four digits") << Field::Obj << "42"
-                                 << "Obj: 42 is written as 0042: the object number has four digits";
+                                 << "Object number: 42 is written as 0042: the object number has four digits";
     QTest::newRow("out of range") << Field::ALsense << "300"
                                   << "Alarm: 300 is outside 2 to 250; Write par. refuses it";
     // A value that goes as it stands leaves the next field's meaning in view.
     QTest::newRow("as typed") << Field::ALsense << "25"
-                              << "Rest.: 2\u2013250 tenths of a second (0.2\u201325.0 s)";
+                              << "Restore sense time: 2\u2013250 tenths of a second (0.2\u201325.0 s)";
 }
 
 // Said as the operator leaves the field with Tab, and it stays in view there.

@@ -16,8 +16,9 @@ namespace zuvori {
 namespace {
 const QString kDash = QStringLiteral("\u2013");
 
+// The parameter's meaning in a few words, as the customer's record names it.
 QString readableName(Field field) {
-    return QString::fromLatin1(parameter(field).name);
+    return QString::fromLatin1(parameter(field).recordName);
 }
 
 // What one step of the number stands for, in words.
