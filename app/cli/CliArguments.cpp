@@ -82,7 +82,8 @@ std::variant<CliArguments, int> parseArguments(const QStringList& arguments) {
                                         "provision --sites: let several rows have one object number.");
     options.addOptions({output, wait, count, quiet, json, stay, sites, log, resume, records, sameObject});
     options.addOptions(historyOptions());
-    options.addPositionalArgument("command", "ports, check, diff, find, read, write, compare, provision or history.");
+    options.addPositionalArgument("command",
+                                  "ports, check, diff, find, read, write, compare, provision or history.");
     if (!options.parse(arguments)) {
         printErr(options.errorText());
         return kBadInput;
