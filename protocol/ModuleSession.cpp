@@ -14,7 +14,16 @@ bool ModuleSession::send(const QByteArray& frame) {
 }
 
 void ModuleSession::timer(SessionTimer which, TimerAction action) {
-    out_.timers.append({which, action});
+    if (action == TimerAction::Stop) {
+        out_.timers.append({which, action});
+        return;
+    }
+    const TimerSpec spec = timerSpec(which);
+    out_.timers.append({which, action, spec.intervalMs, spec.once});
+}
+
+void ModuleSession::ignore(const QString& input, const QString& reason) {
+    out_.ignored.append({input, reason});
 }
 
 void ModuleSession::caption(const QString& text) {
@@ -102,7 +111,9 @@ void ModuleSession::timerFired(SessionTimer which) {
         resetWindowTick();
         return;
     case SessionTimer::WritePace:
-        // Without the values shown nothing can be sent; writeTick carries them.
+        // A tick that brings no values: the frames go on with those the write was
+        // started with, rather than the write standing still.
+        writeTick(writeValues_);
         return;
     case SessionTimer::ReplyTimeout:
         replyTimedOut();
@@ -249,7 +260,11 @@ void ModuleSession::sendReadRequest(int index) {
 // closes with no confirmation since its notice takes "Program" away again: program mode
 // from before the notice does not count, a module that was reset has left it.
 void ModuleSession::resetWindowTick() {
-    if (state_.resetSeen && !state_.confirmedInWindow) {
+    if (!state_.resetSeen) {
+        ignore(QStringLiteral("ResetWindow tick"), QStringLiteral("no reset window is open"));
+        return;
+    }
+    if (!state_.confirmedInWindow) {
         controls_.program = false;
         caption(QStringLiteral(" Reset the module "));
     }

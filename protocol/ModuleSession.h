@@ -29,6 +29,8 @@ public:
     void timerFired(SessionTimer timer);
     // The write pacing tick: `shown` is what the parameters hold now. Each block is
     // re-read and re-checked as it goes, so an edit made during the write is sent.
+    // timerFired(WritePace) is the same tick without them: the write goes on with the
+    // values it was started with.
     void writeTick(const ParameterValues& shown);
     void lineOpened();
     // The port was closed or lost: nothing can be sent until it opens again.
@@ -69,6 +71,7 @@ private:
     void timer(SessionTimer which, bool enabled) {
         timer(which, enabled ? TimerAction::Start : TimerAction::Stop);
     }
+    void ignore(const QString& input, const QString& reason);
     void caption(const QString& text);
     void progress(int value);
     void message(const QString& text, const QString& detail = QString());
@@ -130,6 +133,8 @@ private:
     // The ring mode last read or written: sent again when neither option is chosen.
     quint8 lastRingMode_ = 0;
     bool lineOpen_ = false;
+    // What "Write par." was given: a WritePace tick that brings no values sends these.
+    ParameterValues writeValues_;
     ControlState controls_;
     ControlState shownControls_;
     SessionOutput out_;

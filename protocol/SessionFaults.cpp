@@ -76,7 +76,10 @@ void ModuleSession::replyTimedOut() {
         endSettling();
         return;
     }
-    if (!reading) return;
+    if (!reading) {
+        ignore(QStringLiteral("ReplyTimeout"), QStringLiteral("no reply is awaited"));
+        return;
+    }
     if (++state_.unanswered < kMaxUnanswered) {
         // Asked again one ReadRequest tick later, as after a malformed reply. What has
         // come of the reply so far stays: a late reply that ends is still taken.
@@ -108,7 +111,10 @@ void ModuleSession::endSettling() {
 // AckTimeout: the module never confirmed the write's last frame.
 void ModuleSession::ackTimedOut() {
     timer(SessionTimer::AckTimeout, false);
-    if (state_.writeStep != kLastAckStep) return;
+    if (state_.writeStep != kLastAckStep) {
+        ignore(QStringLiteral("AckTimeout"), QStringLiteral("no acknowledgement is awaited"));
+        return;
+    }
     failWrite(
         QStringLiteral("The module did not confirm the write.\n\nIt may hold a partly written configuration: "
                        "check the cable and that the module is in program mode, then write again."));

@@ -51,10 +51,45 @@ enum class TimerAction {
     Restart, // the interval starts afresh, running or not
 };
 
+// How a timer runs: its interval, and whether it fires once per start (a time-out) or
+// until stopped.
+struct TimerSpec {
+    int intervalMs;
+    bool once;
+};
+
+constexpr TimerSpec timerSpec(SessionTimer timer) {
+    switch (timer) {
+    case SessionTimer::ReadRequest:
+        return {kReadRequestTickMs, false};
+    case SessionTimer::ResetWindow:
+        return {kResetWindowMs, false};
+    case SessionTimer::WritePace:
+        return {kWritePaceMs, false};
+    case SessionTimer::ReplyTimeout:
+        return {kReplyTimeoutMs, true};
+    case SessionTimer::AckTimeout:
+        return {kAckTimeoutMs, true};
+    }
+    return {0, true};
+}
+
+// A timer to switch; a start or restart carries how the timer is to run, so whoever
+// runs it needs to know nothing of the module's pacing.
 struct TimerRequest {
     SessionTimer timer;
     TimerAction action;
+    int intervalMs = 0; // 0 with Stop
+    bool once = false;
     friend bool operator==(const TimerRequest&, const TimerRequest&) = default;
+};
+
+// An input that changed nothing, and why: a tick of a timer whose work is over, a
+// write tick with no write sending. Said rather than dropped, so that a caller (or a
+// test) sees that the input meant nothing in the state the session was in.
+struct IgnoredInput {
+    QString input;
+    QString reason;
 };
 
 // Which controls the operator may use. The program-mode fields are the parameter boxes
@@ -144,6 +179,7 @@ struct SessionOutput {
     QList<QByteArray> frames;
     QList<TimerRequest> timers;
     QList<SessionEvent> events;
+    QList<IgnoredInput> ignored;
 };
 
 } // namespace zuvori

@@ -50,7 +50,10 @@ void ModuleSession::refuse(std::optional<Field> field, const QString& detail) {
 // read-back.
 void ModuleSession::refusalClosed() {
     timer(SessionTimer::WritePace, false);
-    if (state_.writeStep >= 1 && state_.writeStep <= kBlockCount) endWritePartSent();
+    if (state_.writeStep >= 1 && state_.writeStep <= kBlockCount)
+        endWritePartSent();
+    else
+        ignore(QStringLiteral("refusal closed"), QStringLiteral("no write is sending frames"));
 }
 
 void ModuleSession::endWritePartSent() {
@@ -101,6 +104,7 @@ void ModuleSession::write(const ParameterValues& shown) {
     if (!state_.settling()) timer(SessionTimer::ReplyTimeout, false);
     timer(SessionTimer::AckTimeout, false);
     state_.written.start();
+    writeValues_ = shown;
     state_.discardReceived = true;
     state_.writeStep = 1;
     timer(SessionTimer::WritePace, true);
@@ -113,10 +117,20 @@ void ModuleSession::write(const ParameterValues& shown) {
 // last frame (seen by the receive path) ends the frames, and AckTimeout stops a write
 // whose "!" never comes.
 void ModuleSession::writeTick(const ParameterValues& shown) {
-    // While the last acknowledgement is awaited the bar stays full.
-    progress(state_.writeStep);
     const int index = state_.writeStep;
-    if (index < 1 || index > kBlockCount) return;
+    if (index == 0) {
+        // A tick left over from a write that has ended: the pacing stops.
+        timer(SessionTimer::WritePace, false);
+        ignore(QStringLiteral("WritePace tick"), QStringLiteral("no write is sending frames"));
+        return;
+    }
+    // While the last acknowledgement is awaited the bar stays full.
+    progress(index);
+    if (index > kBlockCount) {
+        ignore(QStringLiteral("WritePace tick"),
+               QStringLiteral("every frame has gone: the module's acknowledgement is awaited"));
+        return;
+    }
     ParameterValues checked = shown;
     QString refusal;
     const Outcome outcome = sendBlock(index, checked, refusal);

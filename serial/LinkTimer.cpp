@@ -2,17 +2,17 @@
 
 namespace zuvori {
 
-LinkTimer::LinkTimer(const QString& name, int intervalMs, QObject* parent) : QObject(parent) {
+LinkTimer::LinkTimer(const QString& name, int intervalMs, bool once, QObject* parent) : QObject(parent) {
     setObjectName(name);
-    timer_.setInterval(intervalMs);
     timer_.setTimerType(Qt::PreciseTimer);
+    setRunning(intervalMs, once);
     connect(&timer_, &QTimer::timeout, this, &LinkTimer::tick);
 }
 
-LinkTimer* LinkTimer::timeout(const QString& name, int intervalMs, QObject* parent) {
-    auto* timer = new LinkTimer(name, intervalMs, parent);
-    timer->timer_.setSingleShot(true);
-    return timer;
+void LinkTimer::setRunning(int intervalMs, bool once) {
+    timer_.setSingleShot(once);
+    // QTimer::setInterval restarts a running timer; one with the same interval keeps its phase.
+    if (timer_.interval() != intervalMs) timer_.setInterval(intervalMs);
 }
 
 void LinkTimer::setEnabled(bool enabled) {

@@ -6,19 +6,23 @@
 namespace zuvori {
 
 SessionLink::SessionLink(SerialPort& port, QObject* parent) : QObject(parent), port_(port) {
-    timers_[SessionTimer::ReadRequest] =
-        new LinkTimer(QStringLiteral("ReadRequest"), kReadRequestTickMs, this);
-    timers_[SessionTimer::ResetWindow] = new LinkTimer(QStringLiteral("ResetWindow"), kResetWindowMs, this);
-    timers_[SessionTimer::WritePace] = new LinkTimer(QStringLiteral("WritePace"), kWritePaceMs, this);
-    timers_[SessionTimer::ReplyTimeout] =
-        LinkTimer::timeout(QStringLiteral("ReplyTimeout"), kReplyTimeoutMs, this);
-    timers_[SessionTimer::AckTimeout] = LinkTimer::timeout(QStringLiteral("AckTimeout"), kAckTimeoutMs, this);
+    const std::pair<SessionTimer, QString> names[] = {
+        {SessionTimer::ReadRequest, QStringLiteral("ReadRequest")},
+        {SessionTimer::ResetWindow, QStringLiteral("ResetWindow")},
+        {SessionTimer::WritePace, QStringLiteral("WritePace")},
+        {SessionTimer::ReplyTimeout, QStringLiteral("ReplyTimeout")},
+        {SessionTimer::AckTimeout, QStringLiteral("AckTimeout")}};
+    for (const auto& [which, name] : names) {
+        // Until the session first starts it, a timer shows how the session runs it.
+        const TimerSpec spec = timerSpec(which);
+        timers_[which] = new LinkTimer(name, spec.intervalMs, spec.once, this);
+    }
     for (const auto& [which, timer] : timers_) {
         connect(timer, &LinkTimer::tick, this, [this, which = which] {
-            if (which != SessionTimer::WritePace)
-                drive([which](ModuleSession& s) { s.timerFired(which); });
-            else if (values_)
+            if (which == SessionTimer::WritePace && values_)
                 drive([shown = values_()](ModuleSession& s) { s.writeTick(shown); });
+            else
+                drive([which](ModuleSession& s) { s.timerFired(which); });
         });
     }
     connect(&port_, &SerialPort::received, this, [this](const QByteArray& bytes) {
@@ -44,9 +48,11 @@ void SessionLink::drive(const std::function<void(ModuleSession&)>& input) {
             timer->setEnabled(false);
             break;
         case TimerAction::Start:
+            timer->setRunning(request.intervalMs, request.once);
             timer->setEnabled(true);
             break;
         case TimerAction::Restart:
+            timer->setRunning(request.intervalMs, request.once);
             timer->restart();
             break;
         }

@@ -117,27 +117,12 @@ bool showsModuleValue(const test::Screen& v, int k) {
     return false;
 }
 
-int intervalOf(SessionTimer t) {
-    switch (t) {
-    case SessionTimer::ReadRequest:
-        return kReadRequestTickMs;
-    case SessionTimer::ResetWindow:
-        return kResetWindowMs;
-    case SessionTimer::WritePace:
-        return kWritePaceMs;
-    case SessionTimer::ReplyTimeout:
-        return kReplyTimeoutMs;
-    case SessionTimer::AckTimeout:
-        return kAckTimeoutMs;
-    }
-    return 0;
-}
-
 // The session with its timers run on a virtual clock, and a module that answers each
 // read request for block k delayMs[k] after it, in one chunk.
 struct TimedLink : SessionProbe {
     qint64 now = 0;
     std::map<SessionTimer, qint64> due;
+    std::map<SessionTimer, int> intervalMs;    // as the session last started each
     std::multimap<qint64, QByteArray> answers; // by arrival; equal times keep their order
     std::map<int, int> delayMs;
     bool answersBeforeTimers = true; // which goes first when both fall due at once
@@ -152,7 +137,7 @@ struct TimedLink : SessionProbe {
             if (r.action == TimerAction::Stop)
                 due.erase(r.timer);
             else if (r.action == TimerAction::Restart || !due.count(r.timer))
-                due[r.timer] = now + intervalOf(r.timer);
+                due[r.timer] = now + (intervalMs[r.timer] = r.intervalMs);
         }
         for (const QByteArray& frame : out.frames)
             if (frame.size() == 2 && frame.at(0) == char(0xD2)) {
@@ -177,7 +162,7 @@ struct TimedLink : SessionProbe {
             answers.erase(answers.begin());
             receive(chunk);
         } else {
-            due[timer->second] = now + intervalOf(timer->second); // a running timer ticks on
+            due[timer->second] = now + intervalMs.at(timer->second); // a running timer ticks on
             tick(timer->second);
         }
         return true;

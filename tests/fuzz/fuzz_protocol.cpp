@@ -239,22 +239,6 @@ struct Piece {
     qint64 dueMs = 0; // when it reaches the tool
 };
 
-int intervalOf(SessionTimer t) {
-    switch (t) {
-    case SessionTimer::ReadRequest:
-        return kReadRequestTickMs;
-    case SessionTimer::ResetWindow:
-        return kResetWindowMs;
-    case SessionTimer::WritePace:
-        return kWritePaceMs;
-    case SessionTimer::ReplyTimeout:
-        return kReplyTimeoutMs;
-    case SessionTimer::AckTimeout:
-        return kAckTimeoutMs;
-    }
-    return 0;
-}
-
 // What the module holds for block k, as the window must show it, worked out here from
 // the stored bytes.
 void checkShown(const ParameterValues& shown, const r5k9sim::SimulatedModule& module, int k) {
@@ -302,8 +286,9 @@ struct Bench {
     r5k9sim::SimulatedModule module;
     std::deque<Piece> line; // bytes on their way to the tool, in the order they arrive
     qint64 nowMs = 0;
-    std::map<SessionTimer, qint64> due; // running timers: when each fires next
-    std::map<int, int> lateMs;          // blocks whose replies come late, always as late
+    std::map<SessionTimer, qint64> due;     // running timers: when each fires next
+    std::map<SessionTimer, int> intervalMs; // as the session last started each
+    std::map<int, int> lateMs;              // blocks whose replies come late, always as late
     // The running read or comparison can be held to the module's contents: the clock has
     // been kept and no noise has reached the tool since it started.
     bool readProvable = false;
@@ -339,7 +324,7 @@ struct Bench {
             if (r.action == TimerAction::Stop)
                 due.erase(r.timer);
             else if (r.action == TimerAction::Restart || !due.count(r.timer))
-                due[r.timer] = nowMs + intervalOf(r.timer);
+                due[r.timer] = nowMs + (intervalMs[r.timer] = r.intervalMs);
         }
         bool refusal = false;
         for (const SessionEvent& event : output.events) {
@@ -421,7 +406,7 @@ struct Bench {
         if (!next || !due.count(next->second) || due.at(next->second) != next->first) return;
         nowMs = std::max(nowMs, next->first);
         const SessionTimer t = next->second;
-        due[t] = nowMs + intervalOf(t); // a running timer ticks on
+        due[t] = nowMs + intervalMs.at(t); // a running timer ticks on
         if (t == SessionTimer::WritePace)
             drive([shown = view.values()](ModuleSession& s) { s.writeTick(shown); });
         else

@@ -38,6 +38,7 @@ ParameterValues Screen::values() const {
 
 void Screen::apply(const SessionOutput& output) {
     sent << output.frames;
+    ignored << output.ignored;
     for (const TimerRequest& request : output.timers) {
         timerEnabled[request.timer] = request.action != TimerAction::Stop;
         if (request.action == TimerAction::Restart) ++timerRestarts[request.timer];
@@ -130,6 +131,10 @@ void SessionProbe::tick(SessionTimer which) {
         drive([shown = view.values()](ModuleSession& s) { s.writeTick(shown); });
     else
         drive([which](ModuleSession& s) { s.timerFired(which); });
+}
+
+void SessionProbe::fire(SessionTimer which) {
+    drive([which](ModuleSession& s) { s.timerFired(which); });
 }
 
 void SessionProbe::write() {

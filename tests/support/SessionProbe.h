@@ -42,6 +42,7 @@ struct Screen {
     std::map<SessionTimer, int> timerRestarts;
     QList<QByteArray> sent;
     int operatorCleared = 0;
+    QList<IgnoredInput> ignored;
     QStringList messages;
     QStringList details;
     QList<SessionEvent> events;
@@ -68,6 +69,8 @@ struct SessionProbe {
     void receive(const QByteArray& bytes);
     // The timer's tick; the write pacing tick carries what the controls show.
     void tick(SessionTimer which);
+    // The timer's tick as a caller that brings no values reports it.
+    void fire(SessionTimer which);
     void write();
     void read();
     void clear();
