@@ -42,9 +42,8 @@ struct LinkState {
     // bytes: a read or write starts afresh, or the line was lost. A leftover byte would
     // otherwise stand in front of every reply and acknowledgement that follows.
     bool discardReceived = false;
-    bool controlsUnlocked = false; // program mode confirmed and not locked again since
-    bool verifying = false;        // the read running is a write's read-back
-    bool comparing = false;        // the read running is for comparing: nothing is shown
+    bool verifying = false; // the read running is a write's read-back
+    bool comparing = false; // the read running is for comparing: nothing is shown
     WriteRecord written;
 
     // Forgets what was counted about the outstanding read request; the answers still

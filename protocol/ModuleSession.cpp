@@ -26,23 +26,11 @@ void ModuleSession::ignore(const QString& input, const QString& reason) {
     out_.ignored.append({input, reason});
 }
 
-void ModuleSession::caption(const QString& text) {
-    emitEvent(event::Caption{text});
-}
-
 void ModuleSession::progress(int value) {
     emitEvent(event::Progress{qBound(0, value, kBlockCount)});
 }
 
-void ModuleSession::message(const QString& text, const QString& detail) {
-    emitEvent(event::Message{text, detail});
-}
-
 SessionOutput ModuleSession::takeOutput() {
-    if (controls_ != shownControls_) {
-        shownControls_ = controls_;
-        emitEvent(event::ControlsChanged{controls_});
-    }
     SessionOutput taken = std::move(out_);
     out_ = {};
     return taken;
@@ -59,45 +47,15 @@ ModuleSession::Phase ModuleSession::phase() const {
     return Phase::Idle;
 }
 
-// --- controls -----------------------------------------------------------------------------
+// --- the write ----------------------------------------------------------------------------
 
-// A reset notice locks the program-mode controls and offers "Program"; the module's
-// confirmation unlocks them.
-void ModuleSession::setProgramControlsLocked(bool locked) {
-    state_.controlsUnlocked = !locked;
-    controls_.fields = !locked;
-    controls_.clear = !locked && !writeRunning();
-    // A write running on keeps "Read par." and "Active" back until it ends.
-    controls_.read = !locked && !writeRunning();
-    controls_.write = !locked;
-    controls_.program = locked;
-    controls_.active = !locked && !writeRunning();
-}
-
-// A write runs from "Write par." until its read-back is compared. "Read par." and
-// "Active" would cut it off, and "Clear" would empty what it is still sending, so they
-// wait for it to end.
+// A write runs from "Write par." until its read-back is compared.
 bool ModuleSession::writeRunning() const {
     return writeSending() || state_.verifying;
 }
 
 bool ModuleSession::writeSending() const {
     return state_.writeStep >= 1 && state_.writeStep <= kLastAckStep;
-}
-
-void ModuleSession::holdForWrite() {
-    controls_.clear = false;
-    controls_.read = false;
-    controls_.active = false;
-}
-
-// Gives the buttons back once the write has ended, unless program mode has been left
-// or lost meanwhile.
-void ModuleSession::releaseAfterWrite() {
-    if (!state_.controlsUnlocked || writeRunning()) return;
-    controls_.clear = true;
-    controls_.read = true;
-    controls_.active = true;
 }
 
 // --- the line -----------------------------------------------------------------------------
@@ -132,7 +90,7 @@ void ModuleSession::lineOpened() {
 // "Program" waits for a reset notice on an open port.
 void ModuleSession::portLost() {
     lineOpen_ = false;
-    controls_.program = false;
+    emitEvent(event::PortClosed{});
     lineLost();
 }
 
@@ -143,9 +101,7 @@ void ModuleSession::lineInterrupted() {
 void ModuleSession::otherModule() {
     state_.programMode = false;
     state_.confirmedInWindow = false;
-    setProgramControlsLocked(true);
-    controls_.program = false;
-    caption(QStringLiteral(" Reset the module "));
+    emitEvent(event::OtherModule{});
 }
 
 // --- commands -----------------------------------------------------------------------------
@@ -162,8 +118,7 @@ void ModuleSession::program() {
 void ModuleSession::active() {
     const bool wasInProgramMode = state_.programMode;
     state_.programMode = false;
-    if (writeRunning())
-        failWrite(QStringLiteral("The write was stopped by \"Active\" before it was verified."));
+    if (writeRunning()) failWrite(WriteFailure::StoppedByActive);
     // The answers to a request of the stopped read are waited out: they are no sign of a
     // module out of order.
     stopRead();
@@ -172,14 +127,11 @@ void ModuleSession::active() {
     if (!sent) {
         // Nothing reached the module: it is still where it was, and says so.
         state_.programMode = wasInProgramMode;
-        message(QStringLiteral("\"Active\" could not be sent: the COM port is closed.\n\nThe module has "
-                               "not left program mode. Open the port and press Active again."));
+        emitEvent(event::ActiveNotSent{});
         return;
     }
     state_.activeSent = true;
-    caption(QStringLiteral(" Active mode "));
-    setProgramControlsLocked(true);
-    controls_.program = false;
+    emitEvent(event::ActiveSent{});
 }
 
 // "Clear": empties the fifteen parameter fields it is for, and the progress bar.
@@ -218,7 +170,7 @@ void ModuleSession::startRead(ReadKind kind) {
     state_.comparing = kind == ReadKind::Compare;
     read_ = {};
     state_.discardReceived = true;
-    caption(QStringLiteral(" Read... "));
+    emitEvent(event::ReadStarted{kind});
     state_.readStep = 1;
     if (state_.settling()) {
         // A re-ask the replaced read had pending goes too.
@@ -235,7 +187,7 @@ void ModuleSession::startRead(ReadKind kind) {
 void ModuleSession::readRequestTick() {
     if (state_.readDelay) {
         state_.readDelay = false;
-        caption(QStringLiteral(" Read... "));
+        emitEvent(event::ReadHeldForWrite{});
         return;
     }
     timer(SessionTimer::ReadRequest, false);
@@ -246,7 +198,7 @@ void ModuleSession::readRequestTick() {
 // once.
 void ModuleSession::sendReadRequest(int index) {
     if (!send(frames::readRequest(index))) {
-        failRead(QStringLiteral("The read request could not be sent: the COM port is closed."));
+        failRead(ReadFailure::PortClosed);
         return;
     }
     if (index >= 1 && index <= kBlockCount) {
@@ -264,10 +216,7 @@ void ModuleSession::resetWindowTick() {
         ignore(QStringLiteral("ResetWindow tick"), QStringLiteral("no reset window is open"));
         return;
     }
-    if (!state_.confirmedInWindow) {
-        controls_.program = false;
-        caption(QStringLiteral(" Reset the module "));
-    }
+    if (!state_.confirmedInWindow) emitEvent(event::ResetWindowClosed{});
     state_.resetSeen = false;
 }
 

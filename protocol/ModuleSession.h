@@ -52,7 +52,7 @@ public:
     void compare();
     // "Write par." with the values shown now.
     void write(const ParameterValues& shown);
-    // The operator closed the box of a refused "Write par." (see event::Message).
+    // The operator closed the box of a refused "Write par." (see event::ValueRefused).
     void refusalClosed();
 
     SessionOutput takeOutput();
@@ -62,7 +62,6 @@ public:
     // What the running or last read has taken from the module.
     const ParameterValues& values() const { return read_; }
     const QByteArray& rxBuffer() const { return rxBuffer_; }
-    ControlState controls() const { return controls_; }
 
 private:
     // Outputs
@@ -72,20 +71,15 @@ private:
         timer(which, enabled ? TimerAction::Start : TimerAction::Stop);
     }
     void ignore(const QString& input, const QString& reason);
-    void caption(const QString& text);
     void progress(int value);
-    void message(const QString& text, const QString& detail = QString());
     template <typename Event> void emitEvent(Event event) {
         out_.events.append(SessionEvent(std::move(event)));
     }
 
-    // Controls
-    void setProgramControlsLocked(bool locked);
+    // A write runs from "Write par." until its read-back is compared.
     bool writeRunning() const;
     // The write's frames are going or its last acknowledgement is awaited.
     bool writeSending() const;
-    void holdForWrite();
-    void releaseAfterWrite();
 
     // Receiving
     void processChunk(QByteArray chunk);
@@ -98,7 +92,6 @@ private:
     void replyAccepted(int index);
 
     // Reading
-    enum class ReadKind { Shown, ReadBack, Compare };
     void startRead(ReadKind kind);
     void readRequestTick();
     void sendReadRequest(int index);
@@ -109,14 +102,14 @@ private:
     Outcome sendBlock(int index, ParameterValues& shown, QString& refusal);
     bool passes(const FieldCheck& check, ParameterValues& shown);
     void refuse(std::optional<Field> field, const QString& detail);
-    // Ends a write whose frames have not all gone, with " Write ERROR !".
-    void endWritePartSent();
+    // Ends a write whose frames have not all gone.
+    void endWritePartSent(WriteFailure reason, const QString& detail = QString());
 
     // Faults
     void stopRead();
     // `block` names the block the read stopped at; 0: the one whose request is out.
-    void failRead(const QString& why = QString(), int block = 0);
-    void failWrite(const QString& why);
+    void failRead(ReadFailure reason, int block = 0, int attempts = 0);
+    void failWrite(WriteFailure reason, const event::ReadFailed& readBack = {});
     void replyTimedOut();
     void ackTimedOut();
     void startSettling();
@@ -135,8 +128,6 @@ private:
     bool lineOpen_ = false;
     // What "Write par." was given: a WritePace tick that brings no values sends these.
     ParameterValues writeValues_;
-    ControlState controls_;
-    ControlState shownControls_;
     SessionOutput out_;
 };
 

@@ -1,24 +1,9 @@
 // A read or write that cannot go on ends here, with the timers that drive it stopped,
-// the bar empty and a caption saying so; nothing is left running on a broken link.
+// the bar empty and a fact saying why; nothing is left running on a broken link.
 #include "model/ParameterCatalogue.h"
 #include "protocol/ModuleSession.h"
 
 namespace zuvori {
-
-namespace {
-const QString kReadError = QStringLiteral(" Read ERROR !");
-const QString kWriteError = QStringLiteral(" Write ERROR !");
-
-const QString kWriteAgain = QStringLiteral(
-    "The module may now hold a partly written configuration: write it again once the line is back.");
-
-QString differenceList(const QList<WriteDifference>& differences) {
-    QStringList lines;
-    for (const WriteDifference& d : differences)
-        lines << QStringLiteral("%1: sent \"%2\", the module holds \"%3\"").arg(d.name, d.first, d.second);
-    return lines.join(QLatin1Char('\n'));
-}
-} // namespace
 
 // Ends a read without a word: "Active" or a new write replaced it. The answers still
 // due to its request are waited for (and dropped), so that none passes for a reply of
@@ -37,30 +22,25 @@ void ModuleSession::stopRead() {
         timer(SessionTimer::ReplyTimeout, false);
 }
 
-// Ends a read with " Read ERROR !"; a write's read-back ends the write instead.
-void ModuleSession::failRead(const QString& why, int block) {
+// Ends a read that cannot go on; a write's read-back ends the write instead.
+void ModuleSession::failRead(ReadFailure reason, int block, int attempts) {
+    if (block == 0) block = state_.readStep;
+    const event::ReadFailed failed{block, reason, attempts};
     if (state_.verifying) {
-        failWrite(QStringLiteral("The write could not be verified: %1")
-                      .arg(why.isEmpty() ? QStringLiteral("the read-back was cut off.") : why));
+        failWrite(WriteFailure::ReadBackFailed, failed);
         return;
     }
-    if (block == 0) block = state_.readStep;
     stopRead();
-    caption(kReadError);
-    emitEvent(event::ReadFailed{block});
-    if (!why.isEmpty()) message(why);
+    emitEvent(failed);
 }
 
-// Ends a write (or its read-back) with " Write ERROR !" and a box saying why.
-void ModuleSession::failWrite(const QString& why) {
+// Ends a write (or its read-back) that cannot go on.
+void ModuleSession::failWrite(WriteFailure reason, const event::ReadFailed& readBack) {
     timer(SessionTimer::WritePace, false);
     timer(SessionTimer::AckTimeout, false);
     state_.writeStep = 0;
     stopRead(); // the read-back, if it had begun
-    caption(kWriteError);
-    releaseAfterWrite();
-    emitEvent(event::WriteFailed{});
-    message(why);
+    emitEvent(event::WriteFailed{reason, {}, QString(), readBack});
 }
 
 // ReplyTimeout: the outstanding request is asked again, or the read gives up.
@@ -86,9 +66,7 @@ void ModuleSession::replyTimedOut() {
         timer(SessionTimer::ReadRequest, true);
         return;
     }
-    failRead(QStringLiteral("The module did not answer block %1.\n\nCheck that the cable is in and that the "
-                            "module is in program mode (reset it and press Program), then try again.")
-                 .arg(index));
+    failRead(ReadFailure::NoAnswer, index);
 }
 
 // Answers are due that no request waits for: the next of them is waited for at most
@@ -115,9 +93,7 @@ void ModuleSession::ackTimedOut() {
         ignore(QStringLiteral("AckTimeout"), QStringLiteral("no acknowledgement is awaited"));
         return;
     }
-    failWrite(
-        QStringLiteral("The module did not confirm the write.\n\nIt may hold a partly written configuration: "
-                       "check the cable and that the module is in program mode, then write again."));
+    failWrite(WriteFailure::NotConfirmed);
 }
 
 // The port was lost, closed, or closed and reopened after a line error: frames still
@@ -125,10 +101,10 @@ void ModuleSession::ackTimedOut() {
 void ModuleSession::lineLost() {
     state_.discardReceived = true;
     if (writeRunning()) {
-        failWrite(QStringLiteral("The line to the module was lost during the write.\n\n") + kWriteAgain);
+        failWrite(WriteFailure::LineLost);
     } else {
         const bool reading = (state_.readStep >= 1 && state_.readStep <= kBlockCount) || state_.readDelay;
-        if (reading) failRead();
+        if (reading) failRead(ReadFailure::LineLost);
     }
     // Answers still on their way went with the line.
     if (state_.settling()) {
@@ -142,17 +118,12 @@ void ModuleSession::concludeVerification() {
     state_.verifying = false;
     const QList<WriteDifference> differences = state_.written.differences();
     if (differences.isEmpty()) {
-        caption(QStringLiteral(" Write verified "));
-        releaseAfterWrite();
         emitEvent(event::WriteVerified{});
         return;
     }
     for (const WriteDifference& d : differences)
         if (d.field) emitEvent(event::FieldRejected{*d.field, true});
-    caption(kWriteError);
-    releaseAfterWrite();
-    emitEvent(event::WriteFailed{differences});
-    message(QStringLiteral("The module does not hold what was written."), differenceList(differences));
+    emitEvent(event::WriteFailed{WriteFailure::Differs, differences, QString(), {}});
 }
 
 } // namespace zuvori

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <optional>
 #include <variant>
 
 namespace zuvori {
@@ -104,17 +105,81 @@ struct ControlState {
     friend bool operator==(const ControlState&, const ControlState&) = default;
 };
 
+// What a read is for: the window's values, a write's read-back, or a comparison that
+// shows nothing.
+enum class ReadKind { Shown, ReadBack, Compare };
+
+// Why a read stopped before its last block.
+enum class ReadFailure {
+    NoAnswer,   // the block's requests went unanswered
+    Spoilt,     // the block's replies came spoilt too often
+    PortClosed, // a request could not be sent
+    LineLost,   // the port was lost, closed, or closed and reopened after a line error
+};
+
+// Why a write did not end verified.
+enum class WriteFailure {
+    RefusalClosed,   // a value was refused while frames went, and its box was closed
+    ValueRefused,    // a block's value failed its check as its frame was due
+    StoppedByActive, // "Active" came first
+    NotConfirmed,    // no acknowledgement of the last frame
+    LineLost,        // the line went while the frames or the read-back ran
+    ReadBackFailed,  // the read-back stopped before its last block
+    Differs,         // the module holds something else than was sent
+};
+
+// What happened, in the module's and the operator's terms. Whoever shows the session
+// (the window, the command line) says it in its own words.
 namespace event {
-// The status caption, exactly as shown.
-struct Caption {
-    QString text;
+// A reset notice came: "Program" works for `windowMs` from now.
+struct ResetNoticeSeen {
+    int windowMs;
+};
+// The window a notice opened has closed with no confirmation since: the module, reset,
+// has left any program mode it was in, and "Program" no longer works.
+struct ResetWindowClosed {};
+// The module confirmed program mode inside a reset window.
+struct ProgramModeConfirmed {};
+// The module sent bytes outside program mode and any reset window.
+struct DataOutOfTurn {};
+// The port now leads to another module than the one confirmed: it was neither reset
+// nor confirmed.
+struct OtherModule {};
+// The port was closed or lost: nothing reaches the module.
+struct PortClosed {};
+// "Active" went out: the module returns to normal operation.
+struct ActiveSent {};
+// "Active" could not go: the port is closed, and the module stays where it was.
+struct ActiveNotSent {};
+// A read from block 1 began.
+struct ReadStarted {
+    ReadKind kind;
+};
+// A read request tick came while a write holds the read back.
+struct ReadHeldForWrite {};
+// The reply for `block` was taken.
+struct ReplyTaken {
+    int block;
+};
+// "Write par.": the values are being checked.
+struct WriteRequested {};
+// Every value passed: the frames start from block 1.
+struct WriteStarted {};
+// The frame for `block` went.
+struct BlockSent {
+    int block;
+};
+// "Write par." refused a value (`field`, when one is to blame): nothing was sent for
+// it. `reason` says what is wrong, in the checks' own words. A write still sending
+// frames goes on until the operator has read it: the caller then reports
+// ModuleSession::refusalClosed().
+struct ValueRefused {
+    std::optional<Field> field;
+    QString reason;
 };
 // The progress bar, 0..21.
 struct Progress {
     int value;
-};
-struct ControlsChanged {
-    ControlState controls;
 };
 // A block was read: its values are to be shown (only that block's part of `values`).
 // In a write's read-back (`readBack`) the module holds the block as the write sent it;
@@ -139,39 +204,40 @@ struct FieldRejected {
 };
 // The text of the operator list is blanked; the GPRS texts it filled stay.
 struct OperatorChoiceCleared {};
-// A box for the operator: the text, and under it what exactly is wrong, if said.
-struct Message {
-    QString text;
-    QString detail;
-    // The box of a refused "Write par.": a write still sending frames goes on while it
-    // is open and stops when the operator closes it, which the caller reports with
-    // ModuleSession::refusalClosed().
-    bool refusal = false;
-};
-// Every block of the read-back equals what the write sent.
-struct WriteVerified {};
-// The write ended without that; `differences` lists what the read-back found, empty
-// when the write or its read-back did not run to the end.
-struct WriteFailed {
-    QList<WriteDifference> differences;
-};
 // All 21 blocks of a read (not a read-back) have come.
 struct ReadCompleted {};
 // A comparing read has all 21 blocks: what the module holds.
 struct CompareCompleted {
     ParameterValues module;
 };
-// A read ended without all its blocks; `block` is the one it stopped at (0: none).
+// A read ended without all its blocks; `block` is the one it stopped at (0: none),
+// `attempts` the spoilt replies when that is why.
 struct ReadFailed {
     int block = 0;
+    ReadFailure reason = ReadFailure::LineLost;
+    int attempts = 0;
+};
+// Every block of the read-back equals what the write sent.
+struct WriteVerified {};
+// The write ended without that. `differences`: what the read-back found (Differs);
+// `detail`: why the value was refused (ValueRefused); `readBack`: how the read-back
+// stopped (ReadBackFailed).
+struct WriteFailed {
+    WriteFailure reason = WriteFailure::LineLost;
+    QList<WriteDifference> differences;
+    QString detail;
+    ReadFailed readBack;
 };
 } // namespace event
 
 using SessionEvent =
-    std::variant<event::Caption, event::Progress, event::ControlsChanged, event::BlockRead,
-                 event::OutputReverseUnread, event::FieldText, event::FieldRejected,
-                 event::OperatorChoiceCleared, event::Message, event::WriteVerified, event::WriteFailed,
-                 event::ReadCompleted, event::ReadFailed, event::CompareCompleted>;
+    std::variant<event::ResetNoticeSeen, event::ResetWindowClosed, event::ProgramModeConfirmed,
+                 event::DataOutOfTurn, event::OtherModule, event::PortClosed, event::ActiveSent,
+                 event::ActiveNotSent, event::ReadStarted, event::ReadHeldForWrite, event::ReplyTaken,
+                 event::WriteRequested, event::WriteStarted, event::BlockSent, event::ValueRefused,
+                 event::Progress, event::BlockRead, event::OutputReverseUnread, event::FieldText,
+                 event::FieldRejected, event::OperatorChoiceCleared, event::ReadCompleted,
+                 event::CompareCompleted, event::ReadFailed, event::WriteVerified, event::WriteFailed>;
 
 // What one input asks of the caller, in order: bytes for the port, timers to switch,
 // and events to show.

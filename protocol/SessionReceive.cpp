@@ -7,8 +7,6 @@
 namespace zuvori {
 
 namespace {
-const QString kProgramModeCaption = QStringLiteral(" Program mode ");
-
 int byteAt(const QByteArray& bytes, qsizetype position) {
     return static_cast<unsigned char>(bytes.at(position));
 }
@@ -45,10 +43,9 @@ void ModuleSession::processChunk(QByteArray chunk) {
         return;
     }
     if (!state_.resetSeen && !state_.programMode) {
-        controls_.program = false;
         chunk.clear();
         rxBuffer_.clear();
-        caption(QStringLiteral(" Device ERROR !"));
+        emitEvent(event::DataOutOfTurn{});
     }
 
     if (!state_.programMode) return;
@@ -159,21 +156,19 @@ bool ModuleSession::atValuePosition(QByteArrayView body, bool terminated) const 
 }
 
 void ModuleSession::onResetNotice() {
-    caption(QStringLiteral(" RESET "));
+    emitEvent(event::ResetNoticeSeen{kResetWindowMs});
     // Every notice opens a full window, however the free-running timer stood.
     timer(SessionTimer::ResetWindow, TimerAction::Restart);
     state_.resetSeen = true;
     state_.confirmedInWindow = false;
-    setProgramControlsLocked(true);
     rxBuffer_.clear();
 }
 
 void ModuleSession::onProgramConfirmation() {
-    caption(kProgramModeCaption);
     state_.programMode = true;
     state_.activeSent = false;
     state_.confirmedInWindow = true;
-    setProgramControlsLocked(false);
+    emitEvent(event::ProgramModeConfirmed{});
 }
 
 // The write's last acknowledgement: the frames are done, the read-back starts.
@@ -190,11 +185,7 @@ void ModuleSession::askAgain() {
     timer(SessionTimer::ReplyTimeout, false);
     state_.unanswered = 0; // a spoilt answer is an answer; spoilt ones have their own limit
     if (++state_.spoilt >= kMaxSpoilt) {
-        failRead(
-            QStringLiteral("The module's replies to block %1 came spoilt %2 times in a row.\n\nCheck the "
-                           "cable and its connectors, then try again.")
-                .arg(state_.readStep)
-                .arg(kMaxSpoilt));
+        failRead(ReadFailure::Spoilt, state_.readStep, kMaxSpoilt);
         return;
     }
     timer(SessionTimer::ReadRequest, true);
@@ -255,7 +246,7 @@ void ModuleSession::runReadStep(int index) {
         if (blk.holder == Holder::RingMode) lastRingMode_ = *read_.ringMode;
         emitEvent(event::BlockRead{index, read_, state_.verifying});
     }
-    caption(kProgramModeCaption);
+    emitEvent(event::ReplyTaken{index});
     state_.readStep = qint16(index + 1);
     if (state_.repliesDue > 0) {
         // The block was asked for more than once: every answer still due is waited for
@@ -278,7 +269,7 @@ void ModuleSession::runLastStep() {
         askAgain();
         return;
     }
-    caption(kProgramModeCaption);
+    emitEvent(event::ReplyTaken{kBlockCount});
     // Answers still due to the last block's repeated requests are dropped as they come.
     state_.forgetReadRequest();
     state_.readStep = 0;

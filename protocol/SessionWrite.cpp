@@ -11,9 +11,6 @@
 namespace zuvori {
 
 namespace {
-const QString kWriteCaption = QStringLiteral(" Write... ");
-const QString kWriteError = QStringLiteral(" Write ERROR !");
-
 // The GPRS texts: counted texts that no range check guards.
 bool isFreeText(Field field) {
     return !checkFor(field);
@@ -40,9 +37,7 @@ QString unsendableReason(Field field, const QString& text) {
 // frames goes on while the operator reads it.
 void ModuleSession::refuse(std::optional<Field> field, const QString& detail) {
     if (field) emitEvent(event::FieldRejected{*field, true});
-    // Said before the box: whatever ends while it is open says how it ended.
-    if (!writeRunning()) caption(QStringLiteral(" Program mode "));
-    emitEvent(event::Message{QStringLiteral("Error parameters!!!"), detail, true});
+    emitEvent(event::ValueRefused{field, detail});
 }
 
 // A write still sending frames ends here, part sent: say so, and give the buttons it
@@ -51,19 +46,17 @@ void ModuleSession::refuse(std::optional<Field> field, const QString& detail) {
 void ModuleSession::refusalClosed() {
     timer(SessionTimer::WritePace, false);
     if (state_.writeStep >= 1 && state_.writeStep <= kBlockCount)
-        endWritePartSent();
+        endWritePartSent(WriteFailure::RefusalClosed);
     else
         ignore(QStringLiteral("refusal closed"), QStringLiteral("no write is sending frames"));
 }
 
-void ModuleSession::endWritePartSent() {
+void ModuleSession::endWritePartSent(WriteFailure reason, const QString& detail) {
     timer(SessionTimer::WritePace, false);
     state_.writeStep = 0;
     state_.readDelay = false;
     progress(0);
-    caption(kWriteError);
-    releaseAfterWrite();
-    emitEvent(event::WriteFailed{});
+    emitEvent(event::WriteFailed{reason, {}, detail, {}});
 }
 
 // "Write par.": checks the seventeen fields in their fixed order, then the GPRS texts.
@@ -72,7 +65,7 @@ void ModuleSession::endWritePartSent() {
 // is rewritten as four digits, phone numbers lose their blanks, and the frames start
 // from block 1.
 void ModuleSession::write(const ParameterValues& shown) {
-    caption(kWriteCaption);
+    emitEvent(event::WriteRequested{});
     for (const FieldCheck& check : fieldChecks()) {
         const CheckResult result = checkField(check, shown.text(check.field));
         if (result.wellFormed) emitEvent(event::FieldRejected{check.field, false});
@@ -109,8 +102,7 @@ void ModuleSession::write(const ParameterValues& shown) {
     state_.writeStep = 1;
     timer(SessionTimer::WritePace, true);
     state_.readDelay = true;
-    caption(kWriteCaption);
-    holdForWrite();
+    emitEvent(event::WriteStarted{});
 }
 
 // One frame per tick. Acknowledgements are not waited for: the module's "!" after the
@@ -139,10 +131,10 @@ void ModuleSession::writeTick(const ParameterValues& shown) {
         return;
     }
     if (outcome == Outcome::Refused) {
-        endWritePartSent();
-        message(QStringLiteral("Error writing EEPROM parameters!!!"), refusal);
+        endWritePartSent(WriteFailure::ValueRefused, refusal);
         return;
     }
+    emitEvent(event::BlockSent{index});
     state_.writeStep = qint16(index + 1);
     if (state_.writeStep != kLastAckStep) return;
     // The frames took longer than any answer still due is waited for: none is left to

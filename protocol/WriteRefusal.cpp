@@ -11,7 +11,7 @@ std::optional<QString> writeRefusal(const ParameterValues& values) {
     ModuleSession probe;
     probe.write(values);
     for (const SessionEvent& event : probe.takeOutput().events)
-        if (const auto* box = std::get_if<event::Message>(&event); box && box->refusal) return box->detail;
+        if (const auto* refused = std::get_if<event::ValueRefused>(&event)) return refused->reason;
     // The window's two options and its tick send 1 or 0; a file may hold another byte read
     // from a module.
     if (values.ringMode && *values.ringMode > 1)

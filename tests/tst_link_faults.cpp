@@ -750,7 +750,7 @@ void LinkFaultsTest::resetDuringAWriteKeepsTheControlsLocked() {
     s.write();
     s.tick(SessionTimer::WritePace);
     s.receive(QByteArray(1, char(0xA4))); // the module was reset
-    QVERIFY(!s.state().controlsUnlocked);
+    QVERIFY(!s.view.screen.programModeHeld());
     s.lineInterrupted();
     QCOMPARE(s.view.status, QString(" Write ERROR !"));
     QVERIFY(!s.button(Button::Read));

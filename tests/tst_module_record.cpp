@@ -332,7 +332,7 @@ void ModuleRecordTest::sourceOfTheValues_data() {
         << Steps{{event::WriteVerified{}}, {event::ReadFailed{7}}} << false << notWritten;
     QTest::newRow("other events change nothing")
         << Steps{{event::WriteVerified{}},
-                 {event::Caption{QStringLiteral(" Program mode ")}, event::Progress{0}}}
+                 {event::ProgramModeConfirmed{}, event::Progress{0}}}
         << false << QStringLiteral("Verified in the module on 2026-12-13 10:01");
 }
 

@@ -165,7 +165,7 @@ void SessionCommandsTest::inputsGiveFramesAndCaptions() {
     QCOMPARE(probe.session.phase(), phase);
     QCOMPARE(probe.view.sentBytes().toHex(), QByteArray(frames).replace(' ', "").toLower());
     QCOMPARE(probe.view.status, caption);
-    QCOMPARE(enabledControls(probe.session.controls()), controls);
+    QCOMPARE(enabledControls(probe.view.screen.controls()), controls);
     if (box.isEmpty())
         QVERIFY2(probe.view.messages.isEmpty(), qPrintable(probe.view.messages.join('|')));
     else
@@ -195,11 +195,11 @@ void SessionCommandsTest::resetWindowTickClosesTheWindow() {
     SessionProbe probe;
     run(probe, script);
     const QString before = probe.view.status;
-    const bool programBefore = probe.session.controls().program;
+    const bool programBefore = probe.view.screen.controls().program;
     probe.tick(SessionTimer::ResetWindow);
     QVERIFY(!probe.state().resetSeen);
     QCOMPARE(probe.state().programMode, programMode);
-    QCOMPARE(probe.session.controls().program, programBefore && !missed);
+    QCOMPARE(probe.view.screen.controls().program, programBefore && !missed);
     QCOMPARE(probe.view.status, missed ? QString(" Reset the module ") : before);
 }
 
@@ -218,7 +218,7 @@ void SessionCommandsTest::activeStopsARead() {
     QVERIFY(probe.view.messages.isEmpty());
     QCOMPARE(probe.view.sent, QList<QByteArray>{bytes({0xFA})});
     QVERIFY(!probe.state().programMode);
-    QVERIFY(!probe.state().controlsUnlocked);
+    QVERIFY(!probe.view.screen.programModeHeld());
     QCOMPARE(probe.session.phase(), ModuleSession::Phase::Active);
 }
 

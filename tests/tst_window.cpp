@@ -101,6 +101,8 @@ private slots:
     void farEndVanishingClosesThePort();
     void timerEnabledAgainKeepsItsPhase();
     void lineErrorStopsARead();
+    void captionsSayWhatHappened_data();
+    void captionsSayWhatHappened();
     void designTexts_data();
     void designTexts();
     void designListsAndTimers();
@@ -818,6 +820,118 @@ void WindowTest::closingTheWindowClosesThePort() {
     Fixture closed;
     QVERIFY(closed.window->close());
     QVERIFY(!closed.port.isOpen());
+}
+
+// What the window says of what happened: the caption of labStat exactly as the design
+// has it, and the first words of the box it brings, if any. One table of the texts.
+void WindowTest::captionsSayWhatHappened_data() {
+    QTest::addColumn<QString>("happened");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("box"); // the box's text starts so; empty: no box
+    QTest::newRow("reset notice") << "reset notice"
+                                  << " RESET "
+                                  << "";
+    QTest::newRow("program mode") << "program mode"
+                                  << " Program mode "
+                                  << "";
+    QTest::newRow("window closed unanswered") << "window closed"
+                                              << " Reset the module "
+                                              << "";
+    QTest::newRow("data out of turn") << "data out of turn"
+                                      << " Device ERROR !"
+                                      << "";
+    QTest::newRow("read started") << "read"
+                                  << " Read... "
+                                  << "";
+    QTest::newRow("block read") << "block read"
+                                << " Program mode "
+                                << "";
+    QTest::newRow("read unanswered") << "read unanswered"
+                                     << " Read ERROR !"
+                                     << "The module did not answer block 1.";
+    QTest::newRow("write started") << "write"
+                                   << " Write... "
+                                   << "";
+    QTest::newRow("value refused") << "value refused"
+                                   << " Program mode "
+                                   << "Error parameters!!!";
+    QTest::newRow("write not confirmed") << "write not confirmed"
+                                         << " Write ERROR !"
+                                         << "The module did not confirm the write.";
+    QTest::newRow("write verified") << "write verified"
+                                    << " Write verified "
+                                    << "";
+    QTest::newRow("active") << "active"
+                            << " Active mode "
+                            << "";
+}
+
+void WindowTest::captionsSayWhatHappened() {
+    QFETCH(QString, happened);
+    QFETCH(QString, caption);
+    QFETCH(QString, box);
+    ModalBoxes boxes;
+    Fixture f;
+    Pty pty;
+    f.linkCom(1, pty.devicePath());
+    click(f.control<QPushButton>("Command2"));
+    QVERIFY(f.port.isOpen());
+    auto tick = [&f](const char* timer) { emit f.control<LinkTimer>(timer)->tick(); };
+    auto writeFrames = [&] {
+        click(f.control<QPushButton>("Command4"));
+        for (int i = 0; i < kBlockCount; ++i)
+            tick("Timer3");
+    };
+    if (happened == "reset notice") {
+        f.window->receive(QByteArray(1, char(0xA4)));
+    } else if (happened == "program mode") {
+        f.window->receive(QByteArray(1, char(0xA4)));
+        f.window->receive(QByteArray(1, char(0xC2)));
+    } else if (happened == "window closed") {
+        f.window->receive(QByteArray(1, char(0xA4)));
+        tick("Timer2");
+    } else if (happened == "data out of turn") {
+        f.window->receive("R1#\r");
+    } else {
+        f.enterProgramMode();
+    }
+    if (happened == "read" || happened == "block read" || happened == "read unanswered") {
+        click(f.control<QPushButton>("Command3"));
+        tick("Timer1");
+    }
+    if (happened == "block read")
+        f.window->receive("R\x03"
+                          "359#\r");
+    if (happened == "read unanswered")
+        for (int attempt = 0; attempt < kMaxUnanswered; ++attempt) {
+            tick("ReplyTimeout");
+            if (attempt + 1 < kMaxUnanswered) tick("Timer1");
+        }
+    if (happened == "write") click(f.control<QPushButton>("Command4"));
+    if (happened == "value refused") {
+        f.field(Field::Obj)->setText("8001");
+        click(f.control<QPushButton>("Command4"));
+    }
+    if (happened == "write not confirmed") {
+        writeFrames();
+        tick("AckTimeout");
+    }
+    if (happened == "write verified") {
+        writeFrames();
+        f.window->receive("!");
+        tick("Timer1");
+        const ParameterValues shown = f.window->shownValues();
+        for (int k = 1; k <= kBlockCount; ++k)
+            f.window->receive("R" + shown.encode(k) + "#\r");
+    }
+    if (happened == "active") click(f.control<QPushButton>("Command6"));
+    QCOMPARE(f.control<QLabel>("labStat")->text(), caption);
+    if (box.isEmpty()) {
+        QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(" | ")));
+    } else {
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.first().startsWith(box), qPrintable(boxes.texts.first()));
+    }
 }
 
 QTEST_MAIN(WindowTest)

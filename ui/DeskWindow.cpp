@@ -111,7 +111,7 @@ DeskWindow::DeskWindow(SerialPort& port, QWidget* parent) : QMainWindow(parent),
             [this](const QStringList& changes) { say(changes.join(QStringLiteral("; "))); });
     gate_->hold(open_);
     gate_->hold(recent_->menuAction());
-    gate_->hold(compare_, [this] { return terminal_->session().controls().read; });
+    gate_->hold(compare_, [this] { return terminal_->screen().controls().read; });
 
     chooseFile_ = [this](FileChoice choice, const QString& proposed) {
         switch (choice) {

@@ -21,16 +21,12 @@ bool yes(QWidget* parent, const QString& question, const QString& detail) {
 } // namespace
 
 bool QuitGuard::writeRunning() const {
-    const ModuleSession& session = terminal_.session();
-    const ModuleSession::Phase phase = session.phase();
-    return phase == ModuleSession::Phase::Writing || phase == ModuleSession::Phase::AwaitingLastAck ||
-           session.state().verifying;
+    return terminal_.screen().writeRunning();
 }
 
 // Confirmed, and neither reset nor sent "Active" since.
 bool QuitGuard::moduleInProgramMode() const {
-    const LinkState& state = terminal_.linkState();
-    return state.programMode && state.controlsUnlocked;
+    return terminal_.screen().programModeHeld();
 }
 
 QuitGuard::Decision QuitGuard::ask(QWidget* parent) const {

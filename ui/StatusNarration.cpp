@@ -39,25 +39,34 @@ void StatusNarration::follow(const QList<SessionEvent>& events) {
 
 // How something ended, or what the caption's change stands for.
 void StatusNarration::outcome(const SessionEvent& event) {
-    if (const auto* caption = std::get_if<event::Caption>(&event)) {
-        const QString& text = caption->text;
-        if (text == QLatin1String(" RESET ")) {
-            resetTime_.start();
-            resetCountdown_.start();
-            countDown();
-        } else if (text == QLatin1String(" Read... ")) {
-            if (!readTime_.isValid()) readTime_.start();
-        } else if (text == QLatin1String(" Active mode ")) {
-            tell(QStringLiteral("Module returned to normal operation"));
-        } else if (text == QLatin1String(" Reset the module ")) {
-            tell(QStringLiteral("No Program in time: reset the module again"));
-        } else if (text == QLatin1String(" Device ERROR !")) {
-            tell(QStringLiteral("The module sent data out of turn: reset it and press Program"));
-        } else if (text == QLatin1String(" Program mode ") && session_.state().confirmedInWindow &&
-                   session_.phase() == ModuleSession::Phase::Program) {
+    if (const auto* notice = std::get_if<event::ResetNoticeSeen>(&event)) {
+        resetWindowMs_ = notice->windowMs;
+        resetTime_.start();
+        resetCountdown_.start();
+        countDown();
+    } else if (const auto* started = std::get_if<event::ReadStarted>(&event)) {
+        nextRead_ = 1;
+        readBack_ = started->kind == ReadKind::ReadBack;
+        if (!readTime_.isValid()) readTime_.start();
+    } else if (std::holds_alternative<event::ReadHeldForWrite>(event)) {
+        if (!readTime_.isValid()) readTime_.start();
+    } else if (const auto* taken = std::get_if<event::ReplyTaken>(&event)) {
+        nextRead_ = taken->block + 1;
+    } else if (std::holds_alternative<event::WriteStarted>(event)) {
+        lastSent_ = 0;
+    } else if (const auto* sent = std::get_if<event::BlockSent>(&event)) {
+        lastSent_ = sent->block;
+    } else if (std::holds_alternative<event::ActiveSent>(event)) {
+        tell(QStringLiteral("Module returned to normal operation"));
+    } else if (std::holds_alternative<event::ResetWindowClosed>(event) ||
+               std::holds_alternative<event::OtherModule>(event)) {
+        tell(QStringLiteral("No Program in time: reset the module again"));
+    } else if (std::holds_alternative<event::DataOutOfTurn>(event)) {
+        tell(QStringLiteral("The module sent data out of turn: reset it and press Program"));
+    } else if (std::holds_alternative<event::ProgramModeConfirmed>(event)) {
+        if (session_.phase() == ModuleSession::Phase::Program)
             tell(QStringLiteral("Program mode: the module takes reads and writes"));
-        }
-    } else if (const auto* box = std::get_if<event::Message>(&event); box && box->refusal) {
+    } else if (std::holds_alternative<event::ValueRefused>(event)) {
         if (session_.phase() != ModuleSession::Phase::Writing)
             tell(QStringLiteral("Nothing was written: a value cannot go to the module"));
     } else if (std::holds_alternative<event::CompareCompleted>(event)) {
@@ -88,20 +97,18 @@ void StatusNarration::outcome(const SessionEvent& event) {
 
 // While a transfer runs the sentence follows it block by block.
 void StatusNarration::sayPhase() {
-    const LinkState& state = session_.state();
     switch (session_.phase()) {
     case ModuleSession::Phase::Writing:
     case ModuleSession::Phase::AwaitingLastAck:
         // The block whose frame went last (the last one stays until the module confirms
         // it); before the first tick, the one about to go.
-        tell(QStringLiteral("Writing block %1 of %2")
-                 .arg(qBound(1, state.writeStep - 1, kBlockCount))
-                 .arg(kBlockCount));
+        tell(
+            QStringLiteral("Writing block %1 of %2").arg(qBound(1, lastSent_, kBlockCount)).arg(kBlockCount));
         return;
     case ModuleSession::Phase::Reading: {
-        const int block = qBound(1, int(state.readStep), kBlockCount);
-        tell(state.verifying ? QStringLiteral("Reading back block %1 of %2").arg(block).arg(kBlockCount)
-                             : QStringLiteral("Reading block %1 of %2").arg(block).arg(kBlockCount));
+        const int block = qBound(1, nextRead_, kBlockCount);
+        tell(readBack_ ? QStringLiteral("Reading back block %1 of %2").arg(block).arg(kBlockCount)
+                       : QStringLiteral("Reading block %1 of %2").arg(block).arg(kBlockCount));
         return;
     }
     case ModuleSession::Phase::ResetWindow:
@@ -118,7 +125,7 @@ void StatusNarration::countDown() {
         resetCountdown_.stop();
         return;
     }
-    const double left = qMax(0.0, double(kResetWindowMs - resetTime_.elapsed()) / 1000);
+    const double left = qMax(0.0, double(resetWindowMs_ - resetTime_.elapsed()) / 1000);
     tell(QStringLiteral("Reset notice: press Program within %1 s").arg(left, 0, 'f', 1));
 }
 

@@ -43,6 +43,10 @@ private:
     QElapsedTimer readTime_;
     QElapsedTimer resetTime_;
     QTimer resetCountdown_;
+    int resetWindowMs_ = 0; // how long the last reset notice left for "Program"
+    int lastSent_ = 0;      // the block whose write frame went last
+    int nextRead_ = 1;      // the block the running read asks for
+    bool readBack_ = false; // the running read is a write's read-back
 };
 
 } // namespace zuvori

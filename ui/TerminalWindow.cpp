@@ -276,7 +276,7 @@ void TerminalWindow::formLoad() {
     portList_->setEnabled(true);
     // The session starts with every program-mode control locked, as the module is
     // neither reset nor confirmed yet.
-    showControls(session().controls());
+    showControls(screen_.controls());
     progress_->setValue(0);
     for (const auto& design : cat::checkBoxes())
         if (auto* box = findChild<QCheckBox*>(QString::fromLatin1(design.name)))
@@ -333,7 +333,7 @@ void TerminalWindow::portButtonClick() {
         drive([](ModuleSession& s) { s.portLost(); });
     } else if (port_.open()) {
         drive([](ModuleSession& s) { s.lineOpened(); });
-        if (linkState().controlsUnlocked && programModePort_ != 0 && programModePort_ != port_.portNumber()) {
+        if (screen_.programModeHeld() && programModePort_ != 0 && programModePort_ != port_.portNumber()) {
             confirmedOn = programModePort_;
             drive([](ModuleSession& s) { s.otherModule(); });
         }
@@ -433,12 +433,11 @@ ParameterValues TerminalWindow::shownValues() const {
 // The boxes come last, once everything else stands, because each waits for the
 // operator.
 void TerminalWindow::apply(const QList<SessionEvent>& events) {
-    QList<event::Message> boxes;
+    const SessionShown shown = screen_.fold(events);
+    if (!shown.captions.isEmpty()) status_->setText(shown.captions.last());
+    showControls(screen_.controls());
     for (const SessionEvent& event : events) {
-        if (const auto* box = std::get_if<event::Message>(&event))
-            boxes << *box;
-        else
-            display(event);
+        display(event);
         // What the module holds. A verified write has read every block back as it went,
         // so an edit made since a block's frame left is not in the module.
         if (const auto* read = std::get_if<event::BlockRead>(&event))
@@ -448,21 +447,17 @@ void TerminalWindow::apply(const QList<SessionEvent>& events) {
     refreshMarks();
     // Where program mode holds: a port opened later on another COM number leads to a
     // module that has not been reset and confirmed.
-    if (linkState().controlsUnlocked && port_.isOpen()) programModePort_ = port_.portNumber();
+    if (screen_.programModeHeld() && port_.isOpen()) programModePort_ = port_.portNumber();
     emit eventsShown(events);
-    for (const event::Message& box : boxes) {
+    for (const SessionBox& box : shown.boxes) {
         showMessage(box.text, box.detail);
         if (box.refusal) drive([](ModuleSession& s) { s.refusalClosed(); });
     }
 }
 
 void TerminalWindow::display(const SessionEvent& event) {
-    if (const auto* e = std::get_if<event::Caption>(&event))
-        status_->setText(e->text);
-    else if (const auto* e = std::get_if<event::Progress>(&event))
+    if (const auto* e = std::get_if<event::Progress>(&event))
         progress_->setValue(qBound(0, e->value, kBlockCount));
-    else if (const auto* e = std::get_if<event::ControlsChanged>(&event))
-        showControls(e->controls);
     else if (const auto* e = std::get_if<event::BlockRead>(&event)) {
         // The read-back leaves the operator's edits made during the write in their boxes.
         if (!e->readBack || !editedAfterSending(e->block, shownValues(), e->values))
@@ -476,7 +471,7 @@ void TerminalWindow::display(const SessionEvent& event) {
         setLabelRejected(e->field, e->rejected);
     else if (std::holds_alternative<event::OperatorChoiceCleared>(event))
         operatorList_->setEditText(QString());
-    // The outcomes are said by the caption and the boxes as well; nothing more to show.
+    // The facts are shown by the caption, the controls and the boxes (see SessionScreen).
 }
 
 void TerminalWindow::showValues(const ParameterValues& values) {

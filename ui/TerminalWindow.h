@@ -4,6 +4,7 @@
 #include "model/ParameterCatalogue.h"
 #include "model/ParameterValues.h"
 #include "protocol/ModuleSession.h"
+#include "ui/SessionScreen.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -39,6 +40,8 @@ public:
 
     const LinkState& linkState() const { return session().state(); }
     const ModuleSession& session() const;
+    // The captions, boxes and control states the session's events have given so far.
+    const SessionScreen& screen() const { return screen_; }
     // Bytes from the module, as one receive event brings them.
     void receive(const QByteArray& bytes);
 
@@ -103,7 +106,7 @@ private:
     void display(const SessionEvent& event);
     void showBlock(int index, const ParameterValues& values);
     void showControls(const ControlState& controls);
-    void showMessage(const QString& text, const QString& detail);
+    void showMessage(const QString& text, const QString& detail = QString());
     void setText(Field field, const QString& text);
     void setLabelRejected(Field field, bool rejected);
     void refreshMarks();
@@ -152,6 +155,7 @@ private:
     // What the module held when last read or written, as far as the window knows.
     ParameterValues baseline_;
     std::function<bool()> confirmRead_;
+    SessionScreen screen_;
     bool gprsShown_ = false;
     int programModePort_ = 0; // the COM number on which program mode was confirmed
 };

@@ -1,5 +1,6 @@
 #include "ModuleJob.h"
 
+#include "JobWords.h"
 #include "protocol/ModuleSession.h"
 #include "serial/SerialPort.h"
 #include "serial/SessionLink.h"
@@ -10,13 +11,6 @@ namespace {
 // How long the "Active" frame may take to leave before the program gives up on it:
 // one byte at 19200 baud takes well under a millisecond.
 constexpr int kActiveSendMs = 2000;
-
-// The core's box text on one line: its paragraphs joined.
-QString oneLine(const event::Message& box) {
-    QString text = box.detail.isEmpty() ? box.text : box.text + QLatin1Char(' ') + box.detail;
-    return text.replace(QStringLiteral("\n\n"), QStringLiteral(" "))
-        .replace(QLatin1Char('\n'), QLatin1Char(' '));
-}
 } // namespace
 
 ModuleJob::ModuleJob(SerialPort& port, SessionLink& link, Operation operation, const ParameterValues& file,
@@ -57,15 +51,20 @@ void ModuleJob::interrupt() {
 void ModuleJob::onEvents(const QList<SessionEvent>& events) {
     if (done_) return;
     const ModuleSession& session = link_.session();
-    for (qsizetype i = 0; i < events.size(); ++i) {
-        const SessionEvent& event = events.at(i);
-        if (const auto* caption = std::get_if<event::Caption>(&event)) {
+    for (const SessionEvent& event : events) {
+        if (std::holds_alternative<event::ResetNoticeSeen>(event)) {
+            confirmed_ = false;
             // The module's window is open: answer it at once.
-            if (caption->text == QLatin1String(" RESET ") && !operationStarted_) {
+            if (!operationStarted_) {
                 programSent_ = true;
                 link_.drive([](ModuleSession& s) { s.program(); });
                 return; // what the program request gave has been handled in that call
             }
+        } else if (std::holds_alternative<event::ProgramModeConfirmed>(event)) {
+            confirmed_ = true;
+        } else if (std::holds_alternative<event::ActiveSent>(event) ||
+                   std::holds_alternative<event::OtherModule>(event)) {
+            confirmed_ = false;
         } else if (std::holds_alternative<event::ReadCompleted>(event)) {
             result_.module = session.values();
             result_.moduleRead = true;
@@ -100,27 +99,22 @@ void ModuleJob::onEvents(const QList<SessionEvent>& events) {
             } else if (!port_.isOpen()) {
                 finish(kPortFailed, QStringLiteral("The port was lost during the write"));
             } else {
-                // The box that comes with it says how far the write got: frames not
-                // confirmed, or all confirmed and the read-back cut off.
-                QString why = QStringLiteral("The write did not finish");
-                for (qsizetype j = i + 1; j < events.size(); ++j)
-                    if (const auto* box = std::get_if<event::Message>(&events.at(j))) {
-                        why = oneLine(*box);
-                        break;
-                    }
-                finish(kNoAnswer, why);
+                // How far the write got: frames not confirmed, or all confirmed and the
+                // read-back cut off.
+                finish(kNoAnswer, writeFailureLine(*failed));
             }
             return;
         } else if (const auto* bar = std::get_if<event::Progress>(&event)) {
             if (operationStarted_) emit progressed(bar->value);
-        } else if (const auto* box = std::get_if<event::Message>(&event)) {
-            emit said(oneLine(*box));
+        } else if (const auto* refused = std::get_if<event::ValueRefused>(&event)) {
+            emit said(refusalLine(*refused));
+        } else if (std::holds_alternative<event::ActiveNotSent>(event)) {
+            emit said(QStringLiteral("\"Active\" could not be sent: the port is closed"));
         }
     }
     checkIdentity();
     // Program mode confirmed in this window: the operation starts.
-    if (programSent_ && !operationStarted_ && session.state().programMode &&
-        session.state().confirmedInWindow) {
+    if (programSent_ && !operationStarted_ && confirmed_) {
         operationStarted_ = true;
         noticeWait_.stop();
         switch (operation_) {

@@ -92,6 +92,7 @@ private:
     bool identityFirst_ = false;
     bool identityAwaited_ = false; // the identity is being read or its answer awaited
     bool identitySaid_ = false;
+    bool confirmed_ = false; // program mode confirmed since the last reset notice
     bool done_ = false;
     Result result_;
 };

@@ -342,7 +342,7 @@ struct Bench {
             if (const auto* p = std::get_if<event::Progress>(&event); p && (p->value < 0 || p->value > 21))
                 violated("progress out of range");
             if (std::holds_alternative<event::WriteVerified>(event)) verified();
-            if (const auto* box = std::get_if<event::Message>(&event)) refusal = refusal || box->refusal;
+            if (std::holds_alternative<event::ValueRefused>(event)) refusal = true;
         }
         const bool saidVerified = view.statusHistory.contains(QStringLiteral(" Write verified "));
         const bool eventVerified = std::any_of(output.events.begin(), output.events.end(), [](const auto& e) {

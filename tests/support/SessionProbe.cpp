@@ -43,22 +43,26 @@ void Screen::apply(const SessionOutput& output) {
         timerEnabled[request.timer] = request.action != TimerAction::Stop;
         if (request.action == TimerAction::Restart) ++timerRestarts[request.timer];
     }
+    const SessionShown shown = screen.fold(output.events);
+    statusHistory << shown.captions;
+    if (!shown.captions.isEmpty()) status = shown.captions.last();
+    for (const SessionBox& box : shown.boxes) {
+        messages << box.text;
+        details << box.detail;
+    }
+    const ControlState controls = screen.controls();
+    for (const Parameter& p : parameters())
+        if (p.lockedOutsideProgramMode) fieldEnabled[p.field] = controls.fields;
+    buttonEnabled = {{Button::Clear, controls.clear},
+                     {Button::Read, controls.read},
+                     {Button::Write, controls.write},
+                     {Button::Program, controls.program},
+                     {Button::Active, controls.active}};
     for (const SessionEvent& event : output.events) {
         events << event;
-        if (const auto* e = std::get_if<event::Caption>(&event)) {
-            status = e->text;
-            statusHistory << e->text;
-        } else if (const auto* e = std::get_if<event::Progress>(&event)) {
+        if (const auto* e = std::get_if<event::Progress>(&event)) {
             progress = e->value;
             progressHistory << e->value;
-        } else if (const auto* e = std::get_if<event::ControlsChanged>(&event)) {
-            for (const Parameter& p : parameters())
-                if (p.lockedOutsideProgramMode) fieldEnabled[p.field] = e->controls.fields;
-            buttonEnabled = {{Button::Clear, e->controls.clear},
-                             {Button::Read, e->controls.read},
-                             {Button::Write, e->controls.write},
-                             {Button::Program, e->controls.program},
-                             {Button::Active, e->controls.active}};
         } else if (const auto* e = std::get_if<event::BlockRead>(&event)) {
             if (e->readBack && editedAfterSending(e->block, values(), e->values)) continue;
             const Block& blk = block(e->block);
@@ -91,9 +95,6 @@ void Screen::apply(const SessionOutput& output) {
             labelAlarm[e->field] = e->rejected;
         } else if (std::holds_alternative<event::OperatorChoiceCleared>(event)) {
             ++operatorCleared;
-        } else if (const auto* e = std::get_if<event::Message>(&event)) {
-            messages << e->text;
-            details << e->detail;
         }
     }
 }
@@ -104,8 +105,8 @@ void SessionProbe::drive(const std::function<void(ModuleSession&)>& input) {
     view.apply(output);
     if (onOutput) onOutput(output);
     for (const SessionEvent& event : output.events) {
-        const auto* box = std::get_if<event::Message>(&event);
-        if (!box || !box->refusal) continue;
+        // Each refused value has its box, which the operator closes.
+        if (!std::holds_alternative<event::ValueRefused>(event)) continue;
         if (holdRefusalsOpen)
             ++refusalsOpen;
         else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/ModuleSession.h"
+#include "ui/SessionScreen.h"
 
 #include <QList>
 #include <QStringList>
@@ -46,6 +47,8 @@ struct Screen {
     QStringList messages;
     QStringList details;
     QList<SessionEvent> events;
+    // The window's account of the events: captions, boxes, controls.
+    SessionScreen screen;
 
     QByteArray sentBytes() const;
     // The parameter controls as a write reads them.
