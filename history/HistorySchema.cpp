@@ -1,8 +1,10 @@
 #include "history/HistorySchema.h"
 
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QThread>
 
 namespace zuvori {
 
@@ -35,12 +37,29 @@ QStringList step(int version) {
     return {};
 }
 
+// SQLITE_BUSY and SQLITE_LOCKED, with their extended forms (the low byte is the code).
+bool isBusy(const QSqlError& error) {
+    bool number = false;
+    const int code = error.nativeErrorCode().toInt(&number) & 0xff;
+    return number && (code == 5 || code == 6);
+}
+
 QString run(QSqlDatabase& db, const QString& statement) {
     QSqlQuery query(db);
-    if (query.exec(statement)) return {};
+    if (execWhileBusy(query, statement)) return {};
     return QStringLiteral("%1 (%2)").arg(query.lastError().text(), statement.left(60));
 }
 } // namespace
+
+bool execWhileBusy(QSqlQuery& query, const QString& statement) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!query.exec(statement)) {
+        if (!isBusy(query.lastError()) || clock.elapsed() > kHistoryBusyTimeoutMs) return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
 
 int historySchemaVersion(QSqlDatabase& db) {
     QSqlQuery query(db);

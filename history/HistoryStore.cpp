@@ -23,9 +23,6 @@
 namespace zuvori {
 
 namespace {
-// Long enough for the window and several command-line jobs to wait for each other's
-// records; a record is written in milliseconds.
-constexpr int kBusyTimeoutMs = 15000;
 constexpr int kServerConnectSeconds = 10;
 
 // SQLite's own codes for a file that is no database, or a damaged one.
@@ -150,7 +147,7 @@ bool HistoryStore::openFile(const QString& path) {
             return false;
         }
         db_.setDatabaseName(path);
-        db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+        db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kHistoryBusyTimeoutMs));
         if (!db_.open()) {
             openNote_ =
                 QStringLiteral("The history %1 cannot be opened: %2").arg(path, db_.lastError().text());
@@ -172,7 +169,7 @@ bool HistoryStore::openFile(const QString& path) {
 // why); otherwise what is wrong with the file.
 QString HistoryStore::prepareFile() {
     QSqlQuery check(db_);
-    if (!check.exec(QStringLiteral("PRAGMA quick_check"))) {
+    if (!execWhileBusy(check, QStringLiteral("PRAGMA quick_check"))) {
         if (isDamage(check.lastError())) return check.lastError().text();
         openNote_ =
             QStringLiteral("The history %1 cannot be read: %2").arg(location_, check.lastError().text());
@@ -183,7 +180,7 @@ QString HistoryStore::prepareFile() {
         return QStringLiteral("integrity check: %1").arg(answer);
     check.finish();
     QSqlQuery wal(db_);
-    if (!wal.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
+    if (!execWhileBusy(wal, QStringLiteral("PRAGMA journal_mode=WAL"))) {
         if (isDamage(wal.lastError())) return wal.lastError().text();
         openNote_ =
             QStringLiteral("The history %1 cannot be opened: %2").arg(location_, wal.lastError().text());
@@ -278,7 +275,7 @@ std::optional<qint64> HistoryStore::add(HistoryRecord record, const std::optiona
     // "changed" compares with the record just before, whoever wrote it.
     QByteArray check;
     QSqlQuery begin(db_);
-    if (!begin.exec(server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"))) {
+    if (!execWhileBusy(begin, server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"))) {
         lastError_ = begin.lastError().text().simplified();
         return std::nullopt;
     }
