@@ -8,7 +8,7 @@ namespace zuvori {
 
 QString defaultHistoryPath() {
     QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    // The base directory specification ignores a relative path.
+    // A relative path in XDG_DATA_HOME is ignored, as the XDG base directory rules say.
     if (data.isEmpty() || QDir::isRelativePath(data))
         data = QDir::homePath() + QStringLiteral("/.local/share");
     return data + QStringLiteral("/zuvori-r5k9/history.sqlite");

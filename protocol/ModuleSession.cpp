@@ -18,8 +18,8 @@ void ModuleSession::timer(SessionTimer which, TimerAction action) {
         out_.timers.append({which, action});
         return;
     }
-    const TimerSpec spec = timerSpec(which);
-    out_.timers.append({which, action, spec.intervalMs, spec.once});
+    const TimerSetting setting = timerSetting(which);
+    out_.timers.append({which, action, setting.intervalMs, setting.once});
 }
 
 void ModuleSession::ignore(const QString& input, const QString& reason) {

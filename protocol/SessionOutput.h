@@ -54,12 +54,12 @@ enum class TimerAction {
 
 // How a timer runs: its interval, and whether it fires once per start (a time-out) or
 // until stopped.
-struct TimerSpec {
+struct TimerSetting {
     int intervalMs;
     bool once;
 };
 
-constexpr TimerSpec timerSpec(SessionTimer timer) {
+constexpr TimerSetting timerSetting(SessionTimer timer) {
     switch (timer) {
     case SessionTimer::ReadRequest:
         return {kReadRequestTickMs, false};

@@ -14,8 +14,8 @@ SessionLink::SessionLink(SerialPort& port, QObject* parent) : QObject(parent), p
         {SessionTimer::AckTimeout, QStringLiteral("AckTimeout")}};
     for (const auto& [which, name] : names) {
         // Until the session first starts it, a timer shows how the session runs it.
-        const TimerSpec spec = timerSpec(which);
-        timers_[which] = new LinkTimer(name, spec.intervalMs, spec.once, this);
+        const TimerSetting setting = timerSetting(which);
+        timers_[which] = new LinkTimer(name, setting.intervalMs, setting.once, this);
     }
     for (const auto& [which, timer] : timers_) {
         connect(timer, &LinkTimer::tick, this, [this, which = which] {

@@ -189,7 +189,7 @@ void ParameterTableTest::everyParameterReachesEverySurface() {
     // The window: one text box, one label.
     const auto& boxes = catalogue::textBoxes();
     QCOMPARE(std::count_if(boxes.begin(), boxes.end(),
-                           [field](const catalogue::TextSpec& spec) { return spec.field == field; }),
+                           [field](const catalogue::TextEntry& entry) { return entry.field == field; }),
              1);
     QCOMPARE(catalogue::fieldControl(field).field, field);
 }
@@ -234,7 +234,7 @@ void ParameterTableTest::everyFlagReachesEverySurface() {
     // Its tick box: named by byte and bit, with its tooltip.
     const auto& boxes = catalogue::checkBoxes();
     const auto box = std::find_if(boxes.begin(), boxes.end(),
-                                  [flag](const catalogue::CheckSpec& spec) { return spec.flag == flag; });
+                                  [flag](const catalogue::CheckEntry& entry) { return entry.flag == flag; });
     QVERIFY(box != boxes.end());
     QCOMPARE(QString::fromLatin1(box->name), QStringLiteral("Check%1_%2").arg(row.byte).arg(row.bit));
     QCOMPARE(QString::fromLatin1(box->tooltip), QString::fromLatin1(row.tooltip));

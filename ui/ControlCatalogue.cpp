@@ -41,15 +41,15 @@ constexpr bool indexedByEnum() {
 static_assert(indexedByEnum(), "kFieldControls must follow the order of enum Field");
 
 // Start-up check: every parameter or flag has exactly one control of a list.
-template <typename Spec, typename Key, std::size_t N>
-void oneEach(const std::vector<Spec>& specs, const std::array<Key, N>& keys, const char* list,
+template <typename Entry, typename Key, std::size_t N>
+void oneEach(const std::vector<Entry>& entries, const std::array<Key, N>& keys, const char* list,
              const char* (*named)(Key)) {
     for (const Key& key : keys) {
-        const auto count = std::count_if(specs.begin(), specs.end(), [&key](const Spec& spec) {
+        const auto count = std::count_if(entries.begin(), entries.end(), [&key](const Entry& entry) {
             if constexpr (std::is_same_v<Key, Field>)
-                return spec.field == key;
+                return entry.field == key;
             else
-                return spec.flag == key;
+                return entry.flag == key;
         });
         if (count != 1) qFatal("%s: %s has %d controls, must have exactly one", list, named(key), int(count));
     }
@@ -102,8 +102,8 @@ const std::array<FieldControl, kFieldCount>& fieldControls() {
     return kFieldControls;
 }
 
-const std::vector<ButtonSpec>& buttons() {
-    static const std::vector<ButtonSpec> specs = {
+const std::vector<ButtonEntry>& buttons() {
+    static const std::vector<ButtonEntry> entries = {
         {"Command2", "RS", "OPEN COM Port", kPortButton},
         {"Command5", "Program", "Rpogram mode", at(4200, 30, 1110, 315)},
         {"Command6", "Active", "Active mode", at(4200, 375, 1110, 315)},
@@ -111,18 +111,18 @@ const std::vector<ButtonSpec>& buttons() {
         {"Command4", "Write par.", "Write parameters to module", at(4200, 1770, 1110, 330)},
         {"Command1", "Clear", "Clear parameters", at(4200, 3930, 1110, 330), false, false},
     };
-    return specs;
+    return entries;
 }
 
-const std::vector<TextSpec>& textBoxes() {
+const std::vector<TextEntry>& textBoxes() {
     using B = Background;
     const auto param = [](Field f, const char* tooltip, TwipRect g, B bg = B::Default) {
-        return TextSpec{f, nullptr, nullptr, 0, tooltip, g, bg};
+        return TextEntry{f, nullptr, nullptr, 0, tooltip, g, bg};
     };
     const auto server = [](const char* name, const char* text, int max, const char* tooltip, TwipRect g) {
-        return TextSpec{std::nullopt, name, text, max, tooltip, g, B::Border, false};
+        return TextEntry{std::nullopt, name, text, max, tooltip, g, B::Border, false};
     };
-    static const std::vector<TextSpec> specs = {
+    static const std::vector<TextEntry> entries = {
         {std::nullopt, "txSource", "1", 1, nullptr, at(3000, 0, 300), B::Default, false, false},
         param(Field::GSMnum, "18 digits for GSM1 - 359000000000", at(720, 720, 1950)),
         param(Field::GSMnum_text, "18 digits for GSM2 - 359000000000", at(720, 1080, 1950)),
@@ -155,17 +155,17 @@ const std::vector<TextSpec>& textBoxes() {
         param(Field::APNps, "14 char for Password", at(3330, 5280, 1980), B::Green),
         param(Field::SRV, "Number of Servers - 0 ... 4", at(5010, 5760, 300)),
     };
-    static const bool checked = (oneEach(specs, allFields(), "text boxes", fieldName), true);
+    static const bool checked = (oneEach(entries, allFields(), "text boxes", fieldName), true);
     Q_UNUSED(checked);
-    return specs;
+    return entries;
 }
 
-const std::vector<LabelSpec>& labels() {
+const std::vector<LabelEntry>& labels() {
     const auto param = [](Field f, TwipRect g) {
         const FieldControl& control = fieldControl(f);
-        return LabelSpec{control.labelName, control.labelCaption, g, control.objectName};
+        return LabelEntry{control.labelName, control.labelCaption, g, control.objectName};
     };
-    static const std::vector<LabelSpec> specs = {
+    static const std::vector<LabelEntry> entries = {
         {"Label4", "Source:", at(2400, 0, 570), "txSource", false},
         param(Field::GSMnum, at(0, 720, 690)),
         param(Field::GSMnum_text, at(0, 1080, 690)),
@@ -196,21 +196,21 @@ const std::vector<LabelSpec>& labels() {
     };
     static const bool checked = [] {
         for (Field field : allFields())
-            if (std::count_if(specs.begin(), specs.end(), [field](const LabelSpec& spec) {
-                    return spec.buddy && qstrcmp(spec.buddy, fieldControl(field).objectName) == 0;
+            if (std::count_if(entries.begin(), entries.end(), [field](const LabelEntry& entry) {
+                    return entry.buddy && qstrcmp(entry.buddy, fieldControl(field).objectName) == 0;
                 }) != 1)
                 qFatal("labels: %s must have exactly one label", fieldName(field));
         return true;
     }();
     Q_UNUSED(checked);
-    return specs;
+    return entries;
 }
 
-const std::vector<CheckSpec>& checkBoxes() {
+const std::vector<CheckEntry>& checkBoxes() {
     const auto flag = [](Flag f, const char* caption, bool ticked, TwipRect g, bool green = false) {
-        return CheckSpec{flagBoxName(f), caption, flagRow(f).tooltip, ticked, g, green, f};
+        return CheckEntry{flagBoxName(f), caption, flagRow(f).tooltip, ticked, g, green, f};
     };
-    static const std::vector<CheckSpec> specs = {
+    static const std::vector<CheckEntry> entries = {
         flag(Flag::SmsOpenClose, "OC", false, at(4245, 2880, 1065)),
         flag(Flag::Gprs, "GPRS", true, at(3345, 5760, 900)),
         flag(Flag::RingVoice, "Voice", false, at(4200, 720, 1110), true),
@@ -229,26 +229,26 @@ const std::vector<CheckSpec>& checkBoxes() {
         flag(Flag::SmsStart, "START", true, at(2565, 3600, 1065)),
         {"Check10", "SMS-OUTPUT REVERSE", "SMS-OUTPUT REVERSE", false, at(0, 3600, 2520)},
     };
-    static const bool checked = (oneEach(specs, allFlags(), "tick boxes", flagName), true);
+    static const bool checked = (oneEach(entries, allFlags(), "tick boxes", flagName), true);
     Q_UNUSED(checked);
-    return specs;
+    return entries;
 }
 
-const std::vector<CheckSpec>& ringOptions() {
-    static const std::vector<CheckSpec> specs = {
+const std::vector<CheckEntry>& ringOptions() {
+    static const std::vector<CheckEntry> entries = {
         {"Option1_0", "RING-ALARM", "Ring GSM in ALARM", true, at(2070, 2160, 1530)},
         {"Option1_1", "RING-RESTORE", "Ring GSM in RESTORE", false, at(3615, 2160, 1695)},
     };
-    return specs;
+    return entries;
 }
 
-const std::vector<TimerSpec>& timers() {
-    static const std::vector<TimerSpec> specs = {
+const std::vector<TimerEntry>& timers() {
+    static const std::vector<TimerEntry> entries = {
         {"Timer1", SessionTimer::ReadRequest},
         {"Timer2", SessionTimer::ResetWindow},
         {"Timer3", SessionTimer::WritePace},
     };
-    return specs;
+    return entries;
 }
 
 } // namespace zuvori::catalogue

@@ -39,7 +39,7 @@ struct FieldControl {
 const FieldControl& fieldControl(Field field);
 const std::array<FieldControl, kFieldCount>& fieldControls();
 
-struct ButtonSpec {
+struct ButtonEntry {
     const char* name;
     const char* caption;
     const char* tooltip;
@@ -50,7 +50,7 @@ struct ButtonSpec {
 
 // A text box. Parameter boxes take their name from fieldControl() and their default
 // text and maximum from the parameter model; the rest carry their own.
-struct TextSpec {
+struct TextEntry {
     std::optional<Field> field;
     const char* name;
     const char* defaultText;
@@ -62,7 +62,7 @@ struct TextSpec {
     bool visible = true;
 };
 
-struct LabelSpec {
+struct LabelEntry {
     const char* name;
     const char* caption;
     TwipRect geometry;
@@ -72,7 +72,7 @@ struct LabelSpec {
 
 // A tick box. The flags' boxes take their name ("Check9_4": byte and bit) and tooltip
 // from the flag table; the output reverse carries its own.
-struct CheckSpec {
+struct CheckEntry {
     const char* name;
     const char* caption;
     const char* tooltip;
@@ -83,7 +83,7 @@ struct CheckSpec {
 };
 
 // The design names of the session's paced timers.
-struct TimerSpec {
+struct TimerEntry {
     const char* name;
     SessionTimer timer;
 };
@@ -91,12 +91,12 @@ struct TimerSpec {
 // The lists of controls. Each parameter has one text box and one label, each flag one
 // tick box: a list that misses one, or has one twice, stops the program when it is
 // first asked for, naming what is missing.
-const std::vector<ButtonSpec>& buttons();
-const std::vector<TextSpec>& textBoxes();
-const std::vector<LabelSpec>& labels();
-const std::vector<CheckSpec>& checkBoxes();  // Check8_0..7, Check9_0..7, Check10
-const std::vector<CheckSpec>& ringOptions(); // Option1_0, Option1_1
-const std::vector<TimerSpec>& timers();
+const std::vector<ButtonEntry>& buttons();
+const std::vector<TextEntry>& textBoxes();
+const std::vector<LabelEntry>& labels();
+const std::vector<CheckEntry>& checkBoxes();  // Check8_0..7, Check9_0..7, Check10
+const std::vector<CheckEntry>& ringOptions(); // Option1_0, Option1_1
+const std::vector<TimerEntry>& timers();
 
 // The port list is wide enough for "COM 16" whole, with room for a wider font; Frame2
 // grows with it, and the progress bar and the status caption give up the width.
