@@ -1,7 +1,7 @@
 #include "CliArguments.h"
 
 #include "Console.h"
-#include "ModuleJob.h"
+#include "batch/ModuleJob.h"
 
 #include <QCommandLineParser>
 

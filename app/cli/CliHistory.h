@@ -1,7 +1,7 @@
 #pragma once
 
 #include "JobRunner.h"
-#include "ModuleJob.h"
+#include "batch/ModuleJob.h"
 #include "history/JobHistory.h"
 
 namespace zuvori {

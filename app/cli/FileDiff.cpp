@@ -3,7 +3,7 @@
 #include "ConfigurationFiles.h"
 #include "Console.h"
 #include "DisplayText.h"
-#include "ModuleJob.h"
+#include "batch/ModuleJob.h"
 #include "model/ParameterDifferences.h"
 #include "model/ParameterRules.h"
 

@@ -2,7 +2,7 @@
 
 #include "Console.h"
 #include "DisplayText.h"
-#include "ModuleJob.h"
+#include "batch/ModuleJob.h"
 #include "history/HistoryStore.h"
 #include "history/RecordedConfiguration.h"
 #include "model/ConfigurationFile.h"

@@ -9,17 +9,6 @@
 
 namespace zuvori {
 
-QString outcomeText(const ModuleJob::Result& result) {
-    if (result.exitCode == kDone) return QStringLiteral("verified");
-    if (!result.differences.isEmpty()) {
-        QStringList parts;
-        for (const ParameterDifference& d : result.differences)
-            parts << QStringLiteral("%1: file %2, module %3").arg(d.name, d.first, d.second);
-        return QStringLiteral("differs: ") + parts.join(QStringLiteral("; "));
-    }
-    return result.why;
-}
-
 QString resultLine(const ModuleJob::Result& result, const ParameterValues& file) {
     const QString object = (result.moduleRead ? result.module : file).text(Field::Obj);
     return displayText(QStringLiteral("object %1").arg(object)) + QLatin1Char('\t') +

@@ -1,15 +1,12 @@
 #pragma once
 
-#include "ModuleJob.h"
+#include "batch/JobOutcome.h"
 
 #include <QJsonObject>
 
 namespace zuvori {
 
 // What one module's job came to, as the command line prints it.
-
-// "verified", "differs: Obj: file 0123, module 0001", or why it failed.
-QString outcomeText(const ModuleJob::Result& result);
 
 // One line for a person: "object 0123<TAB>verified<TAB>11.2 s". The object is the
 // module's when it was read, otherwise the file's.

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "CliArguments.h"
-#include "ModuleJob.h"
-#include "PortArgument.h"
+#include "batch/ModuleJob.h"
+#include "batch/PortArgument.h"
 
 namespace zuvori {
 

@@ -3,7 +3,7 @@
 #include "ConfigurationFiles.h"
 #include "Console.h"
 #include "DisplayText.h"
-#include "ModuleJob.h"
+#include "batch/ModuleJob.h"
 #include "model/ParameterRules.h"
 #include "protocol/WriteRefusal.h"
 #include "serial/PortNames.h"

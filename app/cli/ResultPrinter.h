@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModuleJob.h"
+#include "batch/ModuleJob.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "SitesBatch.h"
 
-#include "BatchRunner.h"
+#include "batch/BatchRunner.h"
 #include "ConfigurationFiles.h"
 #include "Console.h"
 #include "DisplayText.h"

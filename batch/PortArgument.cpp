@@ -1,4 +1,4 @@
-#include "PortArgument.h"
+#include "batch/PortArgument.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ModuleJob.h"
-#include "PortArgument.h"
+#include "batch/ModuleJob.h"
+#include "batch/PortArgument.h"
 #include "model/BatchRows.h"
 #include "model/ProvisionLog.h"
 

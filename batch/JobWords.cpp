@@ -1,4 +1,4 @@
-#include "JobWords.h"
+#include "batch/JobWords.h"
 
 namespace zuvori {
 

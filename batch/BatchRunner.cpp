@@ -1,6 +1,6 @@
-#include "BatchRunner.h"
+#include "batch/BatchRunner.h"
 
-#include "JobReport.h"
+#include "batch/JobOutcome.h"
 #include "serial/SerialPort.h"
 #include "serial/SessionLink.h"
 

@@ -13,7 +13,7 @@ namespace zuvori {
 class SerialPort;
 class SessionLink;
 
-// Exit codes of the command-line program.
+// How a module's job ends; the command line returns it as its exit code.
 enum ExitCode {
     kDone = 0,             // done, and verified where there is something to verify
     kDiffers = 1,          // the module holds something else than the file

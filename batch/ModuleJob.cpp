@@ -1,6 +1,6 @@
-#include "ModuleJob.h"
+#include "batch/ModuleJob.h"
 
-#include "JobWords.h"
+#include "batch/JobWords.h"
 #include "protocol/ModuleSession.h"
 #include "serial/SerialPort.h"
 #include "serial/SessionLink.h"
