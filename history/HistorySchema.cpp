@@ -33,6 +33,12 @@ QStringList step(int version) {
                 QStringLiteral("ALTER TABLE records ADD COLUMN password_check TEXT NOT NULL DEFAULT ''"),
                 QStringLiteral("CREATE INDEX records_by_object ON records (object, time)"),
                 QStringLiteral("CREATE INDEX records_by_time ON records (time)")};
+    case 3:
+        // The password checks of the second version were salted digests that a copy of
+        // the history could be tried against, guess after guess: they are wiped. The
+        // checks are keyed from now on; the next record of such an object cannot tell
+        // whether its password changed.
+        return {QStringLiteral("UPDATE records SET password_check = '' WHERE password_check <> ''")};
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #include "history/HistoryStore.h"
 
+#include "history/HistoryKey.h"
 #include "history/HistoryLocation.h"
 #include "history/HistorySchema.h"
 #include "history/RecordedConfiguration.h"
@@ -96,6 +97,16 @@ HistoryRecord recordOf(const QSqlQuery& query) {
     r.passwordSet = boolOf(query.value(14));
     r.passwordChanged = boolOf(query.value(15));
     return r;
+}
+
+// Whether the password changed between two records of an object; unknown when both
+// had one and their checks cannot tell (made on different desks, or before the checks
+// were keyed).
+std::optional<bool> passwordChanged(bool wasSet, bool isSet, const QByteArray& was, const QByteArray& is) {
+    if (wasSet != isSet) return true;
+    if (!isSet) return false;
+    const auto same = sameSecrets(was, is);
+    return same ? std::optional<bool>(!*same) : std::nullopt;
 }
 
 QString nextConnectionName() {
@@ -271,9 +282,13 @@ std::optional<qint64> HistoryStore::add(HistoryRecord record, const std::optiona
         QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
         return std::nullopt;
     };
+    QByteArray check;
+    if (module) {
+        if (key_.isEmpty()) key_ = historyKey();
+        check = secretCheck(*module, key_);
+    }
     // The object's previous record and this one are read and written as one, so that
     // "changed" compares with the record just before, whoever wrote it.
-    QByteArray check;
     QSqlQuery begin(db_);
     if (!execWhileBusy(begin, server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"))) {
         lastError_ = begin.lastError().text().simplified();
@@ -286,14 +301,9 @@ std::optional<qint64> HistoryStore::add(HistoryRecord record, const std::optiona
                            "password_set IS NOT NULL ORDER BY time DESC, id DESC LIMIT 1"));
         previous.addBindValue(record.object);
         if (!previous.exec()) return fail(previous);
-        if (previous.next()) {
-            const bool wasSet = previous.value(0).toInt() != 0;
-            const QByteArray previousCheck = previous.value(1).toString().toLatin1();
-            const bool same = wasSet == *record.passwordSet && secretMatches(*module, previousCheck);
-            record.passwordChanged = !same;
-            if (same) check = previousCheck;
-        }
-        if (check.isEmpty()) check = secretCheck(*module);
+        if (previous.next())
+            record.passwordChanged = passwordChanged(previous.value(0).toInt() != 0, *record.passwordSet,
+                                                     previous.value(1).toString().toLatin1(), check);
     }
     QSqlQuery insert(db_);
     insert.prepare(

@@ -49,6 +49,7 @@ private:
     bool open_ = false;
     QString openNote_;
     QString lastError_;
+    QByteArray key_; // this desk's, for the password checks; read at the first record
 };
 
 // The object number as the history keeps it: as a module holds it, four digits where

@@ -1,6 +1,7 @@
 // The history itself, on a SQLite file and on a PostgreSQL server alike: what a record
 // keeps, what it never keeps, lists, many writers at once, a damaged file, and a
 // history of the schema's first version.
+#include "history/HistoryKey.h"
 #include "history/HistorySchema.h"
 #include "history/HistoryStore.h"
 #include "history/JobHistory.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageAuthenticationCode>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -57,7 +59,10 @@ private slots:
             QSKIP("no PostgreSQL server (scripts/test starts one and names it in ZUVORI_TEST_POSTGRESQL)");
     }
     void aRecordKeepsWhatTheJobDid();
-    void theCheckIsASlowSaltedDigest();
+    void theCheckIsAKeyedDigest();
+    void theHistoryHoldsNothingToGuessAgainst();
+    void anotherDesksRecordCannotTell();
+    void saltedChecksOfTheSecondVersionAreWiped();
     void passwordFacts_data();
     void passwordFacts();
     void listsFilterNewestFirst();
@@ -125,19 +130,27 @@ void HistoryTest::aRecordKeepsWhatTheJobDid() {
     QVERIFY(!store.record(*failedId + 1));
 }
 
-// PBKDF2-HMAC-SHA256 over the password and a NUL, 2048 rounds: the digest below was
-// worked out with another implementation (Python's hashlib.pbkdf2_hmac).
-void HistoryTest::theCheckIsASlowSaltedDigest() {
+// HMAC-SHA256 under the key, over the password and a NUL, with the key's name (the
+// HMAC of a fixed text, first 8 bytes): worked out with another implementation
+// (Python's hmac).
+void HistoryTest::theCheckIsAKeyedDigest() {
     if (onServer()) QSKIP("nothing of the server's");
-    const QByteArray known = "000102030405060708090a0b0c0d0e0f:"
-                             "08e40c4b031f22bdac2398e7295296676e0fc7596608242023477be66615fa71";
-    QVERIFY(secretMatches(module("1", kPassword), known));
-    QVERIFY(!secretMatches(module("1", kPassword + "x"), known));
-    QVERIFY(!secretMatches(module("1"), known));
-    const QByteArray fresh = secretCheck(module("1", kPassword));
-    QVERIFY(fresh != secretCheck(module("1", kPassword))); // a new salt each
-    QVERIFY(secretMatches(module("1", kPassword), fresh));
-    QCOMPARE(secretCheck(module("1")), QByteArray());
+    QByteArray key;
+    for (char b = 0; b < 32; ++b)
+        key += b;
+    const QByteArray known = "f68d12aff49cd470."
+                             "58f7d361f2cf950173b3ff2158e3d06066a6db19949db06249fb0149dd413d79";
+    QCOMPARE(secretCheck(module("1", kPassword), key), known);
+    QCOMPARE(secretCheck(module("1", kPassword), key), secretCheck(module("1", kPassword), key));
+    QCOMPARE(sameSecrets(secretCheck(module("1", kPassword + "x"), key), known), std::optional<bool>(false));
+    QCOMPARE(sameSecrets(secretCheck(module("2", kPassword), key), known), std::optional<bool>(true));
+    // Another desk's key: its checks say nothing of this one's.
+    QByteArray other = key;
+    other[0] = 'x';
+    QCOMPARE(sameSecrets(secretCheck(module("1", kPassword), other), known), std::optional<bool>());
+    QCOMPARE(sameSecrets(QByteArray(), known), std::optional<bool>());
+    QCOMPARE(secretCheck(module("1"), key), QByteArray());
+    QCOMPARE(secretCheck(module("1", kPassword), QByteArray()), QByteArray());
 }
 
 // The passwords an object's modules held, record after record ("-": a job that read
@@ -262,6 +275,151 @@ void HistoryTest::thePasswordIsNeverStored() {
     QVERIFY(!bytes.contains(kPassword.toUtf8()));
     QVERIFY(!bytes.contains(kPassword.toUtf8().toHex()));
     QVERIFY(!bytes.contains(kPassword.toUtf8().toBase64()));
+}
+
+namespace {
+// Every text the history's records hold, as a copy of it (a backup, the team's server)
+// would give them away.
+QByteArray everythingKept(const FreshHistory& fresh) {
+    if (!onServer()) {
+        QByteArray bytes;
+        for (const char* suffix : {"", "-wal"})
+            bytes += fileBytes(fresh.location + suffix);
+        return bytes;
+    }
+    ServerConnection look(serverAddress(), fresh.database);
+    QSqlQuery query(look.db());
+    if (!query.exec("SELECT * FROM records")) return {};
+    QByteArray all;
+    while (query.next())
+        for (int c = 0; c < query.record().count(); ++c)
+            all += query.value(c).toString().toUtf8() + '\n';
+    return all;
+}
+
+QByteArray hmacHex(const QByteArray& key, const QByteArray& message) {
+    return QMessageAuthenticationCode::hash(message, key, QCryptographicHash::Sha256).toHex();
+}
+} // namespace
+
+// A copy of the history gives nothing a guess at a weak password could be tried against:
+// not the password, no plain digest of it, no digest under a key anyone could know; the
+// check it keeps is keyed with the desk's key, which lives apart, readable by its owner.
+void HistoryTest::theHistoryHoldsNothingToGuessAgainst() {
+    FreshHistory fresh(onServer());
+    const QByteArray weak = "1234";
+    HistoryStore store(fresh.location);
+    QVERIFY2(store.isOpen(), qPrintable(store.openNote()));
+    for (int n = 0; n < 2; ++n)
+        QVERIFY(store.add(job("read", "read"), module("0042", QString::fromLatin1(weak))));
+    const QByteArray kept = everythingKept(fresh);
+    QVERIFY(kept.contains("0042"));
+    const QByteArray secret = weak + '\0';
+    const QList<QByteArray> guessable{
+        weak,
+        QCryptographicHash::hash(weak, QCryptographicHash::Sha256).toHex(),
+        QCryptographicHash::hash(secret, QCryptographicHash::Sha256).toHex(),
+        QCryptographicHash::hash(secret, QCryptographicHash::Sha1).toHex(),
+        QCryptographicHash::hash(secret, QCryptographicHash::Md5).toHex(),
+        hmacHex(QByteArray(), secret),
+        hmacHex(QByteArray(32, '\0'), secret),
+    };
+    for (const QByteArray& guess : guessable)
+        QVERIFY2(!kept.contains(guess), guess.constData());
+    // What it keeps is the desk's key's HMAC, and the key is not in the history.
+    QFile keyFile(historyKeyPath());
+    QVERIFY2(keyFile.open(QIODevice::ReadOnly), qPrintable(historyKeyPath()));
+    const QByteArray key = keyFile.readAll();
+    QCOMPARE(key.size(), 32);
+    QCOMPARE(keyFile.permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(!historyKeyPath().startsWith(QFileInfo(fresh.location).absolutePath()));
+    QVERIFY2(kept.contains(hmacHex(key, secret)), kept.right(400).constData());
+    QVERIFY(!kept.contains(key.toHex()));
+    QVERIFY(!kept.contains(key));
+}
+
+// Two desks of a team keep their records on one server, each with its own key: a record
+// after another desk's cannot tell whether the password changed, and says so (unknown).
+void HistoryTest::anotherDesksRecordCannotTell() {
+    FreshHistory fresh(onServer());
+    const QByteArray ownConfig = qgetenv("XDG_CONFIG_HOME");
+    QTemporaryDir otherDesk;
+    HistoryRecord record = job("read", "read");
+    {
+        HistoryStore store(fresh.location);
+        QVERIFY2(store.add(record, module("0042", "abc")), qPrintable(store.lastError()));
+    }
+    qputenv("XDG_CONFIG_HOME", otherDesk.path().toUtf8());
+    std::optional<qint64> other;
+    {
+        HistoryStore store(fresh.location);
+        other = store.add(record, module("0042", "abc"));
+    }
+    qputenv("XDG_CONFIG_HOME", ownConfig);
+    QVERIFY(other);
+    HistoryStore store(fresh.location);
+    QCOMPARE(store.record(*other)->passwordSet, std::optional<bool>(true));
+    QCOMPARE(store.record(*other)->passwordChanged, std::optional<bool>());
+    // Whether one is set at all is known on any desk.
+    const auto none = store.add(record, module("0042"));
+    QCOMPARE(store.record(*none)->passwordChanged, std::optional<bool>(true));
+}
+
+// A history of the second version kept salted digests of the password: they go at the
+// migration, and the object's next record cannot tell whether its password changed.
+void HistoryTest::saltedChecksOfTheSecondVersionAreWiped() {
+    FreshHistory fresh(onServer());
+    const QString salted = QStringLiteral("000102030405060708090a0b0c0d0e0f:"
+                                          "08e40c4b031f22bdac2398e7295296676e0fc7596608242023477be66615fa71");
+    {
+        HistoryStore store(fresh.location);
+        QVERIFY(store.add(job("read", "read"), module("0042", kPassword)));
+    }
+    {
+        std::unique_ptr<ServerConnection> server;
+        QSqlDatabase db;
+        if (onServer()) {
+            server = std::make_unique<ServerConnection>(serverAddress(), fresh.database);
+            db = server->db();
+        } else {
+            db = QSqlDatabase::addDatabase("QSQLITE", "version2");
+            db.setDatabaseName(fresh.location);
+            QVERIFY(db.open());
+        }
+        QSqlQuery query(db);
+        QVERIFY(query.exec("UPDATE records SET password_check = '" + salted + "'"));
+        QVERIFY(query.exec("UPDATE schema_version SET version = 2"));
+        query.finish();
+        if (!onServer()) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase("version2");
+        }
+    }
+    HistoryStore store(fresh.location);
+    QVERIFY2(store.isOpen(), qPrintable(store.openNote()));
+    // The records as the server or SQLite hand them back (SQLite's file may hold a
+    // replaced row's old bytes until its page is reused).
+    {
+        std::unique_ptr<ServerConnection> server;
+        QSqlDatabase db;
+        if (onServer()) {
+            server = std::make_unique<ServerConnection>(serverAddress(), fresh.database);
+            db = server->db();
+        } else {
+            db = QSqlDatabase::addDatabase("QSQLITE", "version3");
+            db.setDatabaseName(fresh.location);
+            QVERIFY(db.open());
+        }
+        QSqlQuery query(db);
+        QVERIFY(query.exec("SELECT password_check FROM records") && query.next());
+        QCOMPARE(query.value(0).toString(), QString());
+    }
+    QSqlDatabase::removeDatabase("version3");
+    const auto next = store.add(job("read", "read"), module("0042", kPassword));
+    QCOMPARE(store.record(*next)->passwordSet, std::optional<bool>(true));
+    QCOMPARE(store.record(*next)->passwordChanged, std::optional<bool>());
 }
 
 void HistoryTest::twoProcessesWritingAtOnceLoseNothing() {
