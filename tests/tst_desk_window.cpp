@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
@@ -267,6 +268,8 @@ private slots:
     void lineMonitorKeepsTheNewestLines();
     void filesAndComparisonWaitForAWrite();
     void moduleValuesWaitForAWrite();
+    void filesWaitForAReadOrAComparison_data();
+    void filesWaitForAReadOrAComparison();
     void statusBarFollowsTheWork();
     void quittingAsksBeforeDiscardingEdits_data();
     void quittingAsksBeforeDiscardingEdits();
@@ -845,6 +848,8 @@ void DeskWindowTest::filesAndComparisonWaitForAWrite() {
     QTRY_VERIFY_WITH_TIMEOUT(d.terminal().linkState().writeStep >= 3, 5000);
     QVERIFY(!d.action("actionOpen")->isEnabled());
     QVERIFY(!d.action("actionCompare")->isEnabled());
+    QVERIFY(!d.desk.findChild<QMenu*>("menuRecent")->menuAction()->isEnabled());
+    QVERIFY(!d.action("actionHistory")->isEnabled());
     QTest::keyClick(&d.desk, Qt::Key_O, Qt::ControlModifier);
     d.action("actionOpen")->trigger();
     d.action("actionCompare")->trigger();
@@ -893,6 +898,55 @@ void DeskWindowTest::moduleValuesWaitForAWrite() {
     QVERIFY(!useOfferedMidWrite);
     QCOMPARE(d.field(Field::APN)->text(), QString("inet-gprs.mtel.bg"));
     QCOMPARE(module.stored(16), QByteArray("inet-gprs.mtel.bg"));
+}
+
+void DeskWindowTest::filesWaitForAReadOrAComparison_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("Read par.") << "read";
+    QTest::newRow("Compare with module") << "compare";
+}
+
+// A read or a comparison is running (block 8 answers late): every command that would
+// replace the shown values waits for it, so that what the read or the comparison ends
+// with is measured against the window as it stood.
+void DeskWindowTest::filesWaitForAReadOrAComparison() {
+    QFETCH(QString, operation);
+    Desk d;
+    SimulatorProcess module(d.folder.filePath("com1"), {"--quiet-start", "--set", "3=313130303432",
+                                                        "--delay-block", "8", "--delay", "1500"});
+    d.openAndProgram(module);
+    ParameterValues other = d.terminal().shownValues();
+    other.text(Field::Obj) = "0777";
+    other.text(Field::APN) = "customer-b";
+    writeFile(d.path("b.r5k9"), writeConfiguration(other));
+    d.chosen = d.path("b.r5k9");
+    const QString shownObject = d.field(Field::Obj)->text();
+    QVERIFY(shownObject != "0777");
+    CompareOperator comparison("close");
+
+    if (operation == "read")
+        click(d.terminal().findChild<QPushButton*>("Command3"));
+    else
+        d.action("actionCompare")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(d.terminal().linkState().readStep, qint16(8), 5000);
+    for (const char* name : {"actionOpen", "actionCompare", "actionHistory"})
+        QVERIFY2(!d.action(name)->isEnabled(), name);
+    QVERIFY(!d.desk.findChild<QMenu*>("menuRecent")->menuAction()->isEnabled());
+    QTest::keyClick(&d.desk, Qt::Key_O, Qt::ControlModifier);
+    d.action("actionOpen")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(d.terminal().linkState().readStep, qint16(0), 10000);
+
+    if (operation == "read") {
+        // Blocks 1 to 7 came before the file was offered: they stay the module's.
+        QCOMPARE(d.field(Field::Obj)->text(), QString("0042"));
+    } else {
+        QTRY_VERIFY(!comparison.summary.isEmpty());
+        QCOMPARE(d.field(Field::Obj)->text(), shownObject);
+    }
+    QVERIFY(d.field(Field::APN)->text() != "customer-b");
+    for (const char* name : {"actionOpen", "actionCompare", "actionHistory"})
+        QVERIFY2(d.action(name)->isEnabled(), name);
+    QVERIFY(d.desk.findChild<QMenu*>("menuRecent")->menuAction()->isEnabled());
 }
 
 // What the bar says while a write and its read-back run, after "Active" and after RS.
