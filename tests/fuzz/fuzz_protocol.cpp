@@ -8,8 +8,9 @@
 //   - every write frame carries exactly what its field shows: texts byte for byte and
 //     only characters that travel as themselves, phone numbers as digits, numbers as
 //     the value the text reads as in any locale (the C library runs under a
-//     comma-decimal LC_NUMERIC where one can be made), and no value byte equal to the
-//     module's reset notice;
+//     comma-decimal LC_NUMERIC where one can be made), and no character of a text equal
+//     to a byte the module signals with (a number of 164 or flags making 0xA4 do travel:
+//     the module holds them, and its replies carry them as values);
 //   - " Write verified " is shown only when the module holds every block the write sent;
 //   - every value a completed read or comparison shows is what the module holds, also
 //     when some blocks answer every request up to 4.5 s late: the timers then fire and
@@ -165,7 +166,6 @@ void checkPayload(const test::Screen& view, int k, const QByteArray& payload, co
         const int value = static_cast<unsigned char>(payload.at(0));
         if ((value < e.min || value > e.max) && value != e.alsoAllowed)
             violated("a number out of range", frame);
-        if (value == 0xA4) violated("a number travelling as the reset notice byte", frame);
         const auto expected = numberOf(view.texts.at(e.field));
         if (!expected || *expected != value) violated("a number other than the text reads", frame);
         break;
@@ -182,8 +182,6 @@ void checkPayload(const test::Screen& view, int k, const QByteArray& payload, co
         break;
     }
     case Kind::Masks:
-        for (char mask : payload)
-            if (mask == char(0xA4)) violated("flags travelling as the reset notice byte", frame);
         for (int bit = 0; bit < 8; ++bit) {
             if (bool(payload.at(0) & (1 << bit)) != view.check9.at(bit)) violated("Check9 mask", frame);
             if (bool(payload.at(1) & (1 << bit)) != view.check8.at(bit)) violated("Check8 mask", frame);

@@ -65,6 +65,12 @@ seeds = {
     "noise_in_read": ENTER + bytes([3, 1, 5]) + noise(b"&M\x21#\r!") + READ,
     "texts_beyond_latin1": ENTER + SETTINGS + type_text("APN", "apn\xa4") + bytes([8, 17, 3, 250, 251, 252])
                            + bytes([4]) + WRITE_FRAMES,
+    # 164 in a number and 0xA4 in both masks travel as the reset notice's byte: written,
+    # read back as values, and read again.
+    "values_equal_to_the_reset_notice": ENTER + SETTINGS + type_text("Test", "164")
+                                        + type_text("ALsense", "164")
+                                        + bytes([9, 14, 9, 13, 9, 10, 9, 1, 9, 2, 9, 5, 9, 7])
+                                        + bytes([4]) + WRITE_FRAMES + READ_BACK + READ,
     "comma_decimal": ENTER + SETTINGS + type_text("Rele", "1e2") + type_text("Obj", "1e3")
                      + type_text("OPsense", "12.") + type_text("CLsense", " 9 ") + bytes([4])
                      + WRITE_FRAMES + READ_BACK,
