@@ -279,6 +279,8 @@ private slots:
     void anotherPortIsAnotherModule_data();
     void anotherPortIsAnotherModule();
     void statusBarAgreesWithTheCaption();
+    void statusBarSaysHowAWriteEnded_data();
+    void statusBarSaysHowAWriteEnded();
     void takingTheModulesValuesClearsTheRedLabels();
     void fieldsAReadEmptiedAreNoEdits();
     void questionEndsWithTheReadItWasAbout();
@@ -1246,6 +1248,32 @@ void DeskWindowTest::statusBarAgreesWithTheCaption() {
 
 // A write whose object number did not reach the module marks Obj red; once the window
 // takes the module's values, Obj matches the module and is no longer marked.
+void DeskWindowTest::statusBarSaysHowAWriteEnded_data() {
+    QTest::addColumn<QStringList>("module");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("every frame confirmed, block 21 of the read-back unanswered")
+        << QStringList{"--silent-from", "21"}
+        << "The write could not be verified: no answer from the module (block 21)";
+    QTest::newRow("the last frame lost: never confirmed")
+        << QStringList{"--lose-write-frames", "21"} << "The write did not finish: write again";
+}
+
+// The bar says that the write did not finish only when its frames went unconfirmed; a
+// write whose frames the module all took, but whose read-back stopped, says that.
+void DeskWindowTest::statusBarSaysHowAWriteEnded() {
+    QFETCH(QStringList, module);
+    QFETCH(QString, said);
+    Desk d;
+    SimulatorProcess simulated(d.folder.filePath("com1"), QStringList{"--quiet-start"} + module);
+    d.openAndProgram(simulated);
+    typeOver(d.field(Field::Obj), "0777");
+    ModalBoxes boxes;
+    click(d.terminal().findChild<QPushButton*>("Command4"));
+    QTRY_COMPARE_WITH_TIMEOUT(d.terminal().findChild<QLabel*>("labStat")->text(), QString(" Write ERROR !"),
+                              40000);
+    QCOMPARE(d.desk.statusSentence(), said);
+}
+
 void DeskWindowTest::takingTheModulesValuesClearsTheRedLabels() {
     Desk d;
     SimulatorProcess module(d.folder.filePath("com1"),

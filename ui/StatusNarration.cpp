@@ -5,6 +5,31 @@
 
 namespace zuvori {
 
+namespace {
+// A write that did not end verified: that it did not finish only when its frames went
+// unconfirmed; one whose frames the module all took but whose read-back stopped says so.
+QString writeEnding(const event::WriteFailed& failed) {
+    const qsizetype n = failed.differences.size();
+    if (n == 1) return QStringLiteral("1 parameter differs after the write");
+    if (n > 1) return QStringLiteral("%1 parameters differ after the write").arg(n);
+    if (failed.reason != WriteFailure::ReadBackFailed)
+        return QStringLiteral("The write did not finish: write again");
+    const event::ReadFailed& readBack = failed.readBack;
+    switch (readBack.reason) {
+    case ReadFailure::NoAnswer:
+        return QStringLiteral("The write could not be verified: no answer from the module (block %1)")
+            .arg(readBack.block);
+    case ReadFailure::Spoilt:
+        return QStringLiteral("The write could not be verified: spoilt replies to block %1")
+            .arg(readBack.block);
+    case ReadFailure::PortClosed:
+    case ReadFailure::LineLost:
+        break;
+    }
+    return QStringLiteral("The write could not be verified: the read-back was cut off");
+}
+} // namespace
+
 StatusNarration::StatusNarration(const ModuleSession& session, QObject* parent)
     : QObject(parent), session_(session) {
     resetCountdown_.setInterval(100);
@@ -87,10 +112,7 @@ void StatusNarration::outcome(const SessionEvent& event) {
         tell(QStringLiteral("Write verified: %1 blocks").arg(kBlockCount));
         readTime_.invalidate();
     } else if (const auto* failed = std::get_if<event::WriteFailed>(&event)) {
-        const qsizetype n = failed->differences.size();
-        tell(n == 0   ? QStringLiteral("The write did not finish: write again")
-             : n == 1 ? QStringLiteral("1 parameter differs after the write")
-                      : QStringLiteral("%1 parameters differ after the write").arg(n));
+        tell(writeEnding(*failed));
         readTime_.invalidate();
     }
 }
