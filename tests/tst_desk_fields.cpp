@@ -94,6 +94,16 @@ void DeskFieldsTest::typingCutAtTheLengthIsSaid() {
     QCOMPARE(phone->text(), QString("088812345678901234"));
     QCOMPARE(d.desk.statusSentence(),
              QString("GSM 1 telephone number takes at most 18 characters: \"5678\" was left out"));
+
+    // A secret's cut-off end is counted, never shown.
+    QLineEdit* password = d.field(Field::APNps);
+    click(password);
+    password->selectAll();
+    QApplication::clipboard()->setText("Zq7secretPassWORD");
+    QTest::keyClick(password, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(password->text(), QString("Zq7secretPass"));
+    QCOMPARE(d.desk.statusSentence(),
+             QString("Password takes at most 13 characters: 4 characters were left out"));
 }
 
 void DeskFieldsTest::aValueTheModuleGetsOtherwiseIsSaid_data() {

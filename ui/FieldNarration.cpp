@@ -59,8 +59,13 @@ FieldNarration::FieldNarration(QWidget* window, QObject* parent) : QObject(paren
             connect(limit, &TypedLengthLimit::typingCut, this, [this, field, limit](const QString& dropped) {
                 const QString most = QStringLiteral("%1 takes at most %2")
                                          .arg(readableName(field), characters(limit->maxLength()));
-                emit said(dropped.isEmpty() ? most
-                                            : most + QStringLiteral(": \"%1\" was left out").arg(dropped));
+                // A secret's cut-off end is counted: the bar is read by whoever stands by.
+                const QString left = !parameter(field).secret
+                                         ? QStringLiteral("\"%1\" was left out").arg(dropped)
+                                         : characters(int(dropped.size())) +
+                                               (dropped.size() == 1 ? QStringLiteral(" was left out")
+                                                                    : QStringLiteral(" were left out"));
+                emit said(dropped.isEmpty() ? most : most + QStringLiteral(": ") + left);
             });
         // Said as the operator leaves the field, while what was typed is still in view.
         connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] {
