@@ -30,6 +30,7 @@ struct HistoryRecord {
     QJsonObject configuration;           // empty when nothing was read back
     std::optional<bool> passwordSet;     // unknown when nothing was read back
     std::optional<bool> passwordChanged; // unknown without an earlier record of the object
+    QByteArray passwordCheck;            // tells "changed" (SecretCheck); never shown
 };
 
 // Which records a list shows; an empty or unset part lets every record through.

@@ -39,6 +39,16 @@ QStringList step(int version) {
         // checks are keyed from now on; the next record of such an object cannot tell
         // whether its password changed.
         return {QStringLiteral("UPDATE records SET password_check = '' WHERE password_check <> ''")};
+    case 4:
+        // Records kept on this desk while a team's server could not be reached, each with
+        // the server's address, until they are sent on.
+        return {
+            QStringLiteral("CREATE TABLE waiting_records (id {id}, server TEXT NOT NULL, time TEXT NOT NULL, "
+                           "surface TEXT NOT NULL, job TEXT NOT NULL, port TEXT NOT NULL, "
+                           "device TEXT NOT NULL, user_name TEXT NOT NULL, tool_version TEXT NOT NULL, "
+                           "object TEXT NOT NULL, site TEXT NOT NULL, verdict TEXT NOT NULL, "
+                           "detail TEXT NOT NULL, differences TEXT NOT NULL, configuration TEXT NOT NULL, "
+                           "password_set INTEGER, password_changed INTEGER, password_check TEXT NOT NULL)")};
     }
     return {};
 }

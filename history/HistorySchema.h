@@ -8,7 +8,7 @@ namespace zuvori {
 
 // The schema's versions, oldest first: each step takes a history of the version before
 // it to its own. A history of any earlier version is brought up to the newest at open.
-inline constexpr int kHistorySchemaVersion = 3;
+inline constexpr int kHistorySchemaVersion = 4;
 
 // How long a history shared by the window and several command-line jobs is waited for
 // when another of them holds it; a record is written in milliseconds.

@@ -109,6 +109,41 @@ std::optional<bool> passwordChanged(bool wasSet, bool isSet, const QByteArray& w
     return same ? std::optional<bool>(!*same) : std::nullopt;
 }
 
+// Binds a record to an INSERT into `table` ("records", or "waiting_records" with the
+// server it waits for) and runs it; the new row's id is the query's one result.
+bool insertInto(QSqlQuery& insert, const QString& table, const HistoryRecord& record,
+                const QString& server = QString()) {
+    const bool waiting = !server.isEmpty();
+    insert.prepare(
+        QStringLiteral("INSERT INTO %1 (time, surface, job, port, device, user_name, tool_version, "
+                       "object, site, verdict, detail, differences, configuration, password_set, "
+                       "password_changed, password_check%2) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%3) RETURNING id")
+            .arg(table, waiting ? QStringLiteral(", server") : QString(),
+                 waiting ? QStringLiteral(", ?") : QString()));
+    insert.addBindValue(timeText(record.time));
+    insert.addBindValue(text(record.surface));
+    insert.addBindValue(text(record.job));
+    insert.addBindValue(text(record.port));
+    insert.addBindValue(text(record.device));
+    insert.addBindValue(text(record.user));
+    insert.addBindValue(text(record.toolVersion));
+    insert.addBindValue(text(record.object));
+    insert.addBindValue(text(record.site));
+    insert.addBindValue(text(record.verdict));
+    insert.addBindValue(text(record.detail));
+    insert.addBindValue(differencesText(record.differences));
+    insert.addBindValue(
+        record.configuration.isEmpty()
+            ? text(QString())
+            : QString::fromUtf8(QJsonDocument(record.configuration).toJson(QJsonDocument::Compact)));
+    insert.addBindValue(optionalBool(record.passwordSet));
+    insert.addBindValue(optionalBool(record.passwordChanged));
+    insert.addBindValue(text(QString::fromLatin1(record.passwordCheck)));
+    if (waiting) insert.addBindValue(server);
+    return insert.exec();
+}
+
 QString nextConnectionName() {
     static QAtomicInt counter;
     return QStringLiteral("zuvori-history-%1").arg(counter.fetchAndAddRelaxed(1));
@@ -261,12 +296,7 @@ bool HistoryStore::openServer(const QString& address) {
     return true;
 }
 
-std::optional<qint64> HistoryStore::add(HistoryRecord record, const std::optional<ParameterValues>& module) {
-    lastError_.clear();
-    if (!open_) {
-        lastError_ = openNote_;
-        return std::nullopt;
-    }
+HistoryRecord completedRecord(HistoryRecord record, const std::optional<ParameterValues>& module) {
     if (!record.time.isValid()) record.time = QDateTime::currentDateTimeUtc();
     if (record.user.isEmpty()) record.user = userName();
     if (record.toolVersion.isEmpty()) record.toolVersion = QCoreApplication::applicationVersion();
@@ -274,19 +304,29 @@ std::optional<qint64> HistoryStore::add(HistoryRecord record, const std::optiona
         record.configuration = recordedConfiguration(*module);
         record.object = module->text(Field::Obj);
         record.passwordSet = secretIsSet(*module);
+        record.passwordCheck = secretCheck(*module, historyKey());
     }
     record.object = historyObject(record.object);
+    return record;
+}
+
+std::optional<qint64> HistoryStore::add(const HistoryRecord& record,
+                                        const std::optional<ParameterValues>& module) {
+    return addCompleted(completedRecord(record, module));
+}
+
+std::optional<qint64> HistoryStore::addCompleted(HistoryRecord record) {
+    lastError_.clear();
+    if (!open_) {
+        lastError_ = openNote_;
+        return std::nullopt;
+    }
     const bool server = db_.driverName() == QLatin1String("QPSQL");
     const auto fail = [&](const QSqlQuery& query) -> std::optional<qint64> {
         lastError_ = query.lastError().text().simplified();
         QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
         return std::nullopt;
     };
-    QByteArray check;
-    if (module) {
-        if (key_.isEmpty()) key_ = historyKey();
-        check = secretCheck(*module, key_);
-    }
     // The object's previous record and this one are read and written as one, so that
     // "changed" compares with the record just before, whoever wrote it.
     QSqlQuery begin(db_);
@@ -294,7 +334,8 @@ std::optional<qint64> HistoryStore::add(HistoryRecord record, const std::optiona
         lastError_ = begin.lastError().text().simplified();
         return std::nullopt;
     }
-    if (module) {
+    record.passwordChanged.reset();
+    if (record.passwordSet) {
         QSqlQuery previous(db_);
         previous.prepare(
             QStringLiteral("SELECT password_set, password_check FROM records WHERE object = ? AND "
@@ -302,40 +343,67 @@ std::optional<qint64> HistoryStore::add(HistoryRecord record, const std::optiona
         previous.addBindValue(record.object);
         if (!previous.exec()) return fail(previous);
         if (previous.next())
-            record.passwordChanged = passwordChanged(previous.value(0).toInt() != 0, *record.passwordSet,
-                                                     previous.value(1).toString().toLatin1(), check);
+            record.passwordChanged =
+                passwordChanged(previous.value(0).toInt() != 0, *record.passwordSet,
+                                previous.value(1).toString().toLatin1(), record.passwordCheck);
     }
     QSqlQuery insert(db_);
-    insert.prepare(
-        QStringLiteral("INSERT INTO records (time, surface, job, port, device, user_name, tool_version, "
-                       "object, site, verdict, detail, differences, configuration, password_set, "
-                       "password_changed, password_check) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"));
-    insert.addBindValue(timeText(record.time));
-    insert.addBindValue(text(record.surface));
-    insert.addBindValue(text(record.job));
-    insert.addBindValue(text(record.port));
-    insert.addBindValue(text(record.device));
-    insert.addBindValue(text(record.user));
-    insert.addBindValue(text(record.toolVersion));
-    insert.addBindValue(text(record.object));
-    insert.addBindValue(text(record.site));
-    insert.addBindValue(text(record.verdict));
-    insert.addBindValue(text(record.detail));
-    insert.addBindValue(differencesText(record.differences));
-    insert.addBindValue(
-        record.configuration.isEmpty()
-            ? text(QString())
-            : QString::fromUtf8(QJsonDocument(record.configuration).toJson(QJsonDocument::Compact)));
-    insert.addBindValue(optionalBool(record.passwordSet));
-    insert.addBindValue(optionalBool(record.passwordChanged));
-    insert.addBindValue(text(QString::fromLatin1(check)));
-    if (!insert.exec() || !insert.next()) return fail(insert);
+    if (!insertInto(insert, QStringLiteral("records"), record) || !insert.next()) return fail(insert);
     const qint64 id = insert.value(0).toLongLong();
     insert.finish();
     QSqlQuery commit(db_);
     if (!commit.exec(QStringLiteral("COMMIT"))) return fail(commit);
     return id;
+}
+
+bool HistoryStore::keepWaiting(const QString& server, const HistoryRecord& completed) {
+    lastError_.clear();
+    if (!open_) {
+        lastError_ = openNote_;
+        return false;
+    }
+    QSqlQuery insert(db_);
+    if (insertInto(insert, QStringLiteral("waiting_records"), completed, server)) return true;
+    lastError_ = insert.lastError().text().simplified();
+    return false;
+}
+
+QList<HistoryRecord> HistoryStore::waiting(const QString& server) {
+    lastError_.clear();
+    QList<HistoryRecord> found;
+    if (!open_) return found;
+    QSqlQuery query(db_);
+    query.setForwardOnly(true);
+    query.prepare(
+        QStringLiteral("SELECT %1, password_check FROM waiting_records WHERE server = ? ORDER BY id")
+            .arg(kColumns));
+    query.addBindValue(server);
+    if (!query.exec()) {
+        lastError_ = query.lastError().text().simplified();
+        return found;
+    }
+    while (query.next()) {
+        HistoryRecord record = recordOf(query);
+        record.passwordCheck = query.value(16).toString().toLatin1();
+        found.append(record);
+    }
+    return found;
+}
+
+int HistoryStore::waitingCount(const QString& server) {
+    if (!open_) return 0;
+    QSqlQuery query(db_);
+    query.prepare(QStringLiteral("SELECT COUNT(*) FROM waiting_records WHERE server = ?"));
+    query.addBindValue(server);
+    return query.exec() && query.next() ? query.value(0).toInt() : 0;
+}
+
+bool HistoryStore::removeWaiting(qint64 id) {
+    if (!open_) return false;
+    QSqlQuery remove(db_);
+    remove.prepare(QStringLiteral("DELETE FROM waiting_records WHERE id = ?"));
+    remove.addBindValue(id);
+    return remove.exec();
 }
 
 QList<HistoryRecord> HistoryStore::records(const HistoryFilter& filter) {

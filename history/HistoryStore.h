@@ -26,11 +26,20 @@ public:
     QString openNote() const { return openNote_; }
     QString location() const { return location_; }
 
-    // Keeps one job. What the record lacks is filled in here: the time, the user, the
-    // tool's version; from the module's values (if the job read them back) the
-    // configuration, the object number and the password's two facts. Its id, or none
-    // with lastError() saying why.
-    std::optional<qint64> add(HistoryRecord record, const std::optional<ParameterValues>& module);
+    // Keeps one job, completed as completedRecord() does. Its id, or none with
+    // lastError() saying why.
+    std::optional<qint64> add(const HistoryRecord& record, const std::optional<ParameterValues>& module);
+    // Keeps a completed record; whether the password changed is told here, against the
+    // object's previous record in this history.
+    std::optional<qint64> addCompleted(HistoryRecord record);
+
+    // The records kept here while the history server `server` (its address) could not be
+    // reached, to be sent on at the next connection: oldest first, each with its
+    // password check.
+    bool keepWaiting(const QString& server, const HistoryRecord& completed);
+    QList<HistoryRecord> waiting(const QString& server);
+    int waitingCount(const QString& server);
+    bool removeWaiting(qint64 id);
 
     // Newest first.
     QList<HistoryRecord> records(const HistoryFilter& filter);
@@ -49,8 +58,12 @@ private:
     bool open_ = false;
     QString openNote_;
     QString lastError_;
-    QByteArray key_; // this desk's, for the password checks; read at the first record
 };
+
+// What a record lacks filled in: the time, the user, the tool's version; from the
+// module's values (if the job read them back) the configuration, the object number,
+// whether a password is set and its check under this desk's key.
+HistoryRecord completedRecord(HistoryRecord record, const std::optional<ParameterValues>& module);
 
 // The object number as the history keeps it: as a module holds it, four digits where
 // it is a number ("42" is kept and looked up as "0042").

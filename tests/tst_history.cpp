@@ -16,9 +16,11 @@
 #include <QFileInfo>
 #include <QMessageAuthenticationCode>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <QUrlQuery>
 
 using namespace zuvori;
 using namespace zuvori::test;
@@ -70,6 +72,7 @@ private slots:
     void twoProcessesWritingAtOnceLoseNothing();
     void versionOneHistoryIsBroughtUpToDate();
     void aHistoryThatCannotBeWrittenCostsOneWarning();
+    void anUnreachableServerGetsItsRecordsLater();
     void damagedFileIsMovedAside_data();
     void damagedFileIsMovedAside();
     void theFileIsItsOwners();
@@ -390,6 +393,7 @@ void HistoryTest::saltedChecksOfTheSecondVersionAreWiped() {
         QSqlQuery query(db);
         QVERIFY(query.exec("UPDATE records SET password_check = '" + salted + "'"));
         QVERIFY(query.exec("UPDATE schema_version SET version = 2"));
+        QVERIFY(query.exec("DROP TABLE waiting_records")); // of a later version
         query.finish();
         if (!onServer()) {
             db.close();
@@ -494,21 +498,77 @@ void HistoryTest::versionOneHistoryIsBroughtUpToDate() {
 
 void HistoryTest::aHistoryThatCannotBeWrittenCostsOneWarning() {
     QTemporaryDir dir;
-    QString location;
-    if (onServer()) {
-        location = QStringLiteral("postgresql://nobody@127.0.0.1:1/history");
-    } else {
-        // Its folder cannot be made: a file stands where it would be.
-        QFile blocker(dir.filePath("zuvori-r5k9"));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        location = dir.filePath("zuvori-r5k9/history.sqlite");
-    }
+    // On a server, the history on this desk cannot be made either.
+    const QByteArray ownData = qgetenv("XDG_DATA_HOME");
+    QFile blocker(dir.filePath("zuvori-r5k9"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    qputenv("XDG_DATA_HOME", dir.path().toUtf8());
+    const QString location = onServer() ? QStringLiteral("postgresql://nobody@127.0.0.1:1/history")
+                                        : dir.filePath("zuvori-r5k9/history.sqlite");
     JobHistory history(location);
     const QString first = history.record(job("read", "read"), module("0042"));
+    const QString second = history.record(job("read", "read"), module("0042"));
+    qputenv("XDG_DATA_HOME", ownData);
     QVERIFY2(first.contains("was not kept in the history") && first.endsWith("its result stands"),
              qPrintable(first));
     QVERIFY2(first.contains(onServer() ? "cannot be reached" : "cannot be made"), qPrintable(first));
-    QCOMPARE(history.record(job("read", "read"), module("0042")), QString());
+    QCOMPARE(second, QString());
+}
+
+// A team's server that refuses at a job's start: the record waits on this desk, the
+// operator is warned once and told how many wait; the next job that reaches the server
+// sends them on, oldest first, and whether a password changed is still told.
+void HistoryTest::anUnreachableServerGetsItsRecordsLater() {
+    if (!onServer()) QSKIP("records wait on this desk for a server");
+    FreshHistory fresh(true);
+    ServerBehindADoor server(fresh.location);
+    QTemporaryDir desk;
+    const QByteArray ownData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", desk.path().toUtf8());
+    const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", ownData); });
+
+    JobHistory history(server.address);
+    HistoryRecord first = job("write", "verified");
+    first.time = QDateTime(QDate(2026, 3, 1), QTime(8, 0), Qt::UTC);
+    const QString warning = history.record(first, module("0042", kPassword));
+    QVERIFY2(warning.startsWith("The history server " + server.address + " cannot be reached") &&
+                 warning.endsWith(": the job is kept on this desk and sent on when the server can be "
+                                  "reached; 1 record waits on this desk for the history server " +
+                                  server.address),
+             qPrintable(warning));
+    HistoryRecord second = job("read", "read");
+    second.time = first.time.addSecs(60);
+    QCOMPARE(history.record(second, module("0043")),
+             "2 records wait on this desk for the history server " + server.address);
+    QCOMPARE(history.waiting(), 2);
+    {
+        HistoryStore here(desk.filePath("zuvori-r5k9/history.sqlite"));
+        QCOMPARE(here.waitingCount(server.address), 2);
+        QCOMPARE(here.records({}).size(), 0); // waiting, not this desk's own records
+    }
+    QVERIFY(!fileBytes(desk.filePath("zuvori-r5k9/history.sqlite")).contains(kPassword.toUtf8()));
+    QVERIFY(!fileBytes(desk.filePath("zuvori-r5k9/history.sqlite-wal")).contains(kPassword.toUtf8()));
+
+    QVERIFY(server.open());
+    HistoryRecord third = job("read", "read");
+    third.time = first.time.addSecs(120);
+    QCOMPARE(history.record(third, module("0042", kPassword)),
+             "2 records kept on this desk were sent on to the history server " + server.address);
+    QCOMPARE(history.waiting(), 0);
+    QCOMPARE(history.record(third, module("0044")), QString());
+
+    HistoryStore team(fresh.location);
+    const QList<HistoryRecord> kept = team.records({});
+    QCOMPARE(kept.size(), 4);
+    QCOMPARE(kept.at(3).time, first.time);
+    QCOMPARE(kept.at(3).job, QString("write"));
+    QCOMPARE(kept.at(3).object, QString("0042"));
+    QCOMPARE(kept.at(3).passwordSet, std::optional<bool>(true));
+    QCOMPARE(kept.at(2).object, QString("0043"));
+    QCOMPARE(kept.at(1).object, QString("0042"));
+    QCOMPARE(kept.at(1).passwordChanged, std::optional<bool>(false)); // against the record that waited
+    HistoryStore here(desk.filePath("zuvori-r5k9/history.sqlite"));
+    QCOMPARE(here.waitingCount(server.address), 0);
 }
 
 void HistoryTest::damagedFileIsMovedAside_data() {

@@ -122,6 +122,7 @@ private slots:
     void listsFilterAndARecordGivesItsConfigurationBack();
     void thePasswordNeverReachesTheHistory();
     void aHistoryThatCannotBeWrittenLeavesTheJobAsItIs();
+    void recordsWaitForAServerThatRefuses();
     void aServiceFileNamesTheServer();
 };
 
@@ -295,8 +296,54 @@ void HistoryCliTest::aHistoryThatCannotBeWrittenLeavesTheJobAsItIs() {
     const QStringList lines = QString::fromUtf8(cli.out).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
     QVERIFY2(lines.at(1).startsWith("2\tobject 0777\tverified\t"), qPrintable(lines.at(1)));
+    if (onServer()) {
+        // The records wait on this desk: said once, with how many wait.
+        QCOMPARE(cli.err.count("cannot be reached"), 1);
+        QVERIFY2(cli.err.contains("2 records wait on this desk for the history server"), cli.err.constData());
+        return;
+    }
     QCOMPARE(cli.err.count("was not kept in the history"), 1); // once, not once a module
     QVERIFY2(cli.err.contains("its result stands"), cli.err.constData());
+}
+
+// A team's server that refuses at the start of a batch: each module's record waits on
+// this desk, the operator is told once and how many wait; the next job that reaches the
+// server sends them on.
+void HistoryCliTest::recordsWaitForAServerThatRefuses() {
+    if (!onServer()) QSKIP("records wait on this desk for a server");
+    FreshHistory fresh(true);
+    ServerBehindADoor server(fresh.location);
+    Cli cli;
+    cli.history = server.address;
+    cli.writeFile("site.r5k9", writeConfiguration(siteConfiguration("0777", QString::fromLatin1(kPassword))));
+    SimulatorProcess simulator(cli.linkPath(1), {});
+    QCOMPARE(cli.job({"provision", "1", cli.path("site.r5k9"), "--count", "2"}, simulator, 2), 0);
+    QCOMPARE(cli.err.count("The history server " + server.address.toUtf8() + " cannot be reached"), 1);
+    QVERIFY2(
+        cli.err.contains("the job is kept on this desk and sent on when the server can be reached; 1 record "
+                         "waits on this desk for the history server " +
+                         server.address.toUtf8() + "\n"),
+        cli.err.constData());
+    QVERIFY2(
+        cli.err.contains("\n2 records wait on this desk for the history server " + server.address.toUtf8()),
+        cli.err.constData());
+    QVERIFY(QFile::exists(cli.historyFile())); // where they wait
+
+    QVERIFY(server.open());
+    QCOMPARE(cli.job({"read", "1"}, simulator), 0);
+    QVERIFY2(cli.err.contains("2 records kept on this desk were sent on to the history server " +
+                              server.address.toUtf8()),
+             cli.err.constData());
+    const QList<QJsonObject> records = cli.records();
+    QCOMPARE(records.size(), 3);
+    QCOMPARE(records.at(0).value("job").toString(), QString("read"));
+    QCOMPARE(records.at(1).value("job").toString(), QString("provision"));
+    QCOMPARE(records.at(2).value("job").toString(), QString("provision"));
+    QCOMPARE(records.at(0).value("passwordChanged").toBool(true), false);
+    // Nothing is sent twice.
+    QCOMPARE(cli.job({"read", "1"}, simulator), 0);
+    QVERIFY2(!cli.err.contains("sent on"), cli.err.constData());
+    QCOMPARE(cli.records().size(), 4);
 }
 
 // The address names only a service; where the server is, and as whom, comes from the

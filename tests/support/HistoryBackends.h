@@ -3,6 +3,7 @@
 // The two places a history is kept, for tests that run against both: a SQLite file in a
 // folder of their own, and a new database on the PostgreSQL server that scripts/test
 // starts (its address in ZUVORI_TEST_POSTGRESQL; without it the server's rows skip).
+#include <QFile>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <QUrlQuery>
 
 namespace zuvori::test {
 
@@ -88,6 +90,28 @@ struct FreshHistory {
         ServerConnection admin(serverAddress());
         admin.exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(database));
     }
+};
+
+// A server address whose socket folder is the test's own: empty, it refuses as a closed
+// port does; a link to the real server's socket opens it.
+struct ServerBehindADoor {
+    QTemporaryDir folder;
+    QString address;
+    QString socket; // the real one
+    QString door;
+    explicit ServerBehindADoor(const QString& real) {
+        QUrl url(real);
+        QUrlQuery query(url);
+        const QString host = query.queryItemValue("host");
+        const QString port = query.queryItemValue("port");
+        socket = host + "/.s.PGSQL." + port;
+        door = folder.filePath(".s.PGSQL." + port);
+        query.removeQueryItem("host");
+        query.addQueryItem("host", folder.path());
+        url.setQuery(query);
+        address = url.toString();
+    }
+    bool open() const { return QFile::link(socket, door); }
 };
 
 } // namespace zuvori::test
