@@ -193,10 +193,14 @@ void CliBatchTest::rowsLandInTheirModulesAndTheLog() {
         module.resetNotice();
         QVERIFY2(cli.waitFor(QStringLiteral("row %1\t").arg(row), 1, 40000, true), cli.err.constData());
         QCOMPARE(storedDifference(module, rowValues(row)), QString());
+        // Each module is back in normal operation before the next is connected.
+        QTRY_COMPARE(module.report().value("frames").toObject().value("active").toInt(), 1);
+        QCOMPARE(module.report().value("programMode").toBool(), false);
         module.swapModule();
     }
     QCOMPARE(cli.finish(), 0);
     QVERIFY2(cli.err.endsWith("Rows 3: verified 3, failed 0, pending 0\n"), cli.err.constData());
+    QCOMPARE(cli.err.count("Module returned to normal operation"), 3);
     QVERIFY(cli.err.contains("Next: row 2, Ivanov, garage, object 0102 — connect the module and reset it"));
     const QStringList lines = QString::fromUtf8(cli.out).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
