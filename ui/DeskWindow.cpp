@@ -7,9 +7,10 @@
 #include "protocol/ModuleSession.h"
 #include "protocol/WriteRefusal.h"
 #include "serial/AdapterName.h"
-#include "serial/PortNames.h"
+#include "serial/PortListing.h"
 #include "serial/SerialPort.h"
 #include "serial/SessionLink.h"
+#include "ui/AdapterNotices.h"
 #include "ui/ButtonKeys.h"
 #include "ui/ClientArea.h"
 #include "ui/CompareDialog.h"
@@ -33,6 +34,7 @@
 #include "ui/WindowHistory.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -55,6 +57,8 @@ constexpr int kActiveLeavesMs = 250;
 const QString kFileFilter = QStringLiteral("Module configurations (*.r5k9);;All files (*)");
 // The most of the link folder About shows on one line, in average characters.
 constexpr int kAboutFolderChars = 44;
+// Long enough to read an adapter's name twice.
+constexpr int kAdapterNewsMs = 15000;
 } // namespace
 
 DeskWindow::DeskWindow(SerialPort& port, QWidget* parent) : QMainWindow(parent), port_(port) {
@@ -101,6 +105,12 @@ DeskWindow::DeskWindow(SerialPort& port, QWidget* parent) : QMainWindow(parent),
     });
     connect(terminal_, &TerminalWindow::commandRefused, narration_, &StatusNarration::tell);
     connect(new FieldNarration(terminal_, this), &FieldNarration::said, narration_, &StatusNarration::tell);
+    auto* adapters = new AdapterNotices(terminal_->findChild<QComboBox*>(QStringLiteral("cmbPort2")),
+                                        port_.linkFolder(), this);
+    // Adapters' news shows over the work's sentence until the work says something new.
+    connect(adapters, &AdapterNotices::said, this,
+            [this](const QString& news) { statusBar()->showMessage(news, kAdapterNewsMs); });
+    connect(narration_, &StatusNarration::changed, statusBar(), &QStatusBar::clearMessage);
     connect(terminal_, &TerminalWindow::otherModuleOpened, this, [this](int confirmedOn) {
         narration_->tell(
             QStringLiteral("Reset the module: program mode was confirmed on COM %1, not on COM %2")
@@ -234,17 +244,12 @@ void DeskWindow::buildMenus() {
     about->setObjectName(QStringLiteral("actionAbout"));
 }
 
-// The version, and where each COM number leads on this machine: what a technician
-// needs to know when the module does not answer.
+// The version, and where each COM number leads on this machine and to which adapter:
+// what a technician needs to know when the module does not answer.
 void DeskWindow::showAbout() {
     QStringList rows;
-    for (int n = 1; n <= 16; ++n) {
-        const QString device = deviceForPort(n, port_.linkFolder());
-        rows << QStringLiteral("COM %1: %2 (%3)")
-                    .arg(n)
-                    .arg(device,
-                         QFileInfo::exists(device) ? QStringLiteral("present") : QStringLiteral("absent"));
-    }
+    for (const ListedPort& port : listedPorts(port_.linkFolder()))
+        if (port.com != 0) rows << listedLine(port);
     QMessageBox box(QMessageBox::Information, QString::fromLatin1(cat::kApplicationTitle),
                     QString::fromLatin1(cat::kWindowCaption), QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("aboutBox"));

@@ -12,7 +12,8 @@ namespace {
 constexpr int kMaxWaitSeconds = 86400;
 
 const char kHelp[] = R"(Commands:
-  ports                        the COM numbers, the device each leads to, and whether it exists
+  ports                        the COM numbers, the device each leads to, whether it exists,
+                               and the adapter there as the system names it
   check FILE                   checks a configuration file; nothing is sent
   diff FILE1 FILE2             prints what differs between two configuration files, as a
                                write of each would send it (exit 0 same, 1 different)

@@ -6,20 +6,20 @@
 #include "batch/ModuleJob.h"
 #include "model/ParameterRules.h"
 #include "protocol/WriteRefusal.h"
-#include "serial/PortNames.h"
-
-#include <QFileInfo>
+#include "serial/PortListing.h"
 
 namespace zuvori {
 
 int listPorts(const QString& linkFolder) {
-    for (int n = 1; n <= 16; ++n) {
-        const QString device = deviceForPort(n, linkFolder);
-        printOut(QStringLiteral("COM %1\t%2\t%3\n")
-                     .arg(n)
-                     .arg(displayText(device),
-                          QFileInfo::exists(device) ? QStringLiteral("present") : QStringLiteral("absent"))
-                     .toUtf8());
+    for (const ListedPort& port : listedPorts(linkFolder)) {
+        if (port.com == 0) continue;
+        QString line = QStringLiteral("COM %1\t%2\t%3")
+                           .arg(port.com)
+                           .arg(displayText(port.device),
+                                port.present ? QStringLiteral("present") : QStringLiteral("absent"));
+        // The adapter's name where the system knows one, as the window shows it.
+        if (!port.adapter.isEmpty()) line += QLatin1Char('\t') + displayText(port.adapter);
+        printOut((line + QLatin1Char('\n')).toUtf8());
     }
     return kDone;
 }

@@ -6,7 +6,8 @@ namespace zuvori {
 
 // The commands that need no module; each returns the program's exit code.
 
-// `ports`: each COM number, the device it leads to, and whether that exists.
+// `ports`: each COM number, the device it leads to, whether that exists and, where the
+// system knows it, the adapter's name.
 int listPorts(const QString& linkFolder);
 
 // `check FILE`: whether the file reads, what the rules change in it, and whether a
