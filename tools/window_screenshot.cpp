@@ -4,17 +4,23 @@
 //   zuvori-screenshot OUT --gprs      with the GPRS settings shown
 //   zuvori-screenshot OUT --compare   the comparison with a module, on sample values
 //   zuvori-screenshot OUT --monitor   the line monitor after a reset and two blocks read
+//   zuvori-screenshot OUT --field     in program mode, the status bar explaining the field
+//                                     that has the focus (Alarm sense time)
+#include "model/Fields.h"
 #include "model/ParameterCatalogue.h"
 #include "model/ParameterDifferences.h"
+#include "serial/LinkTimer.h"
 #include "serial/PortNames.h"
 #include "serial/SerialPort.h"
 #include "ui/CompareDialog.h"
+#include "ui/ControlCatalogue.h"
 #include "ui/DeskWindow.h"
 #include "ui/LineMonitor.h"
 #include "ui/TerminalWindow.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
 
@@ -62,6 +68,19 @@ int main(int argc, char* argv[]) {
         monitor.show();
         grabLater(app, monitor, out);
         return app.exec();
+    }
+    if (arguments.contains(QStringLiteral("--field"))) {
+        // Program mode, as after a reset notice and Program: every field takes the focus.
+        zuvori::TerminalWindow& terminal = window.terminal();
+        terminal.receive(QByteArray(1, char(0xA4)));
+        terminal.receive(QByteArray(1, char(0xC2)));
+        emit terminal.findChild<zuvori::LinkTimer*>(QStringLiteral("Timer2"))->tick();
+        // Once the window is active, so that the field is entered as a click enters it.
+        window.activateWindow();
+        QTimer::singleShot(250, &window, [&terminal] {
+            const QString name = zuvori::catalogue::fieldControl(zuvori::Field::ALsense).objectName;
+            terminal.findChild<QLineEdit*>(name)->setFocus(Qt::MouseFocusReason);
+        });
     }
     if (arguments.contains(QStringLiteral("--gprs")))
         window.findChild<QAction*>(QStringLiteral("actionGprsSettings"))->trigger();
