@@ -2,6 +2,7 @@
 // runs it: every command, its output and its exit code.
 #include "model/ConfigurationFile.h"
 #include "model/ParameterCatalogue.h"
+#include "support/CliProcess.h"
 #include "support/DesignDefaults.h"
 #include "support/SimulatorProcess.h"
 
@@ -10,19 +11,17 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
 using namespace zuvori;
 using zuvori::test::SimulatorProcess;
+using Cli = zuvori::test::CliProcess;
 
 namespace {
 ParameterValues defaults() {
@@ -34,63 +33,6 @@ QByteArray storedForm(const ParameterValues& values, int k) {
     const QByteArray payload = values.encode(k);
     return block(k).shape == Shape::CountedText ? payload.mid(1) : payload;
 }
-
-// The program, with its own configuration folder (for comN links).
-struct Cli {
-    QTemporaryDir home;
-    QProcess process;
-    QByteArray out, err;
-
-    Cli() { QDir(home.path()).mkpath("zuvori-r5k9"); }
-    QString linkPath(int n) const { return home.filePath(QString("zuvori-r5k9/com%1").arg(n)); }
-    QString path(const char* name) const { return home.filePath(name); }
-    void writeFile(const char* name, const QByteArray& bytes) const {
-        QFile file(path(name));
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write");
-    }
-    // Runs in the program's process before it starts, to set its limits.
-    std::function<void()> childSetup;
-    void start(const QStringList& arguments) {
-        if (childSetup) process.setChildProcessModifier(childSetup);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", home.path());
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(ZUVORI_CLI_PATH), arguments);
-        process.waitForStarted(5000);
-    }
-    // Waits until standard error has said `line` `times` times in all.
-    bool waitForLine(const QString& line, int times = 1, int timeoutMs = 10000) {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < timeoutMs) {
-            err += process.readAllStandardError();
-            if (QString::fromUtf8(err).count(line) >= times) return true;
-            if (process.state() != QProcess::Running) return false;
-            QTest::qWait(5);
-        }
-        return false;
-    }
-    // The event loop runs meanwhile, so that what the test asks of the simulator reaches it.
-    int finish(int timeoutMs = 30000) {
-        QElapsedTimer clock;
-        clock.start();
-        while (process.state() == QProcess::Running && clock.elapsed() < timeoutMs)
-            QTest::qWait(10);
-        if (process.state() == QProcess::Running) {
-            // Ctrl-C: the program closes its port (and the port's lock) on the way out.
-            ::kill(pid_t(process.processId()), SIGINT);
-            process.waitForFinished(5000);
-        }
-        out += process.readAllStandardOutput();
-        err += process.readAllStandardError();
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    }
-    int run(const QStringList& arguments) {
-        start(arguments);
-        return finish();
-    }
-    void signal(int number) { ::kill(pid_t(process.processId()), number); }
-};
 
 // Waits until the module has seen `count` frames of a kind ("write", "read").
 bool waitForFrames(SimulatorProcess& module, const char* kind, int count, int timeoutMs = 20000) {

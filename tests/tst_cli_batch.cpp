@@ -3,21 +3,17 @@
 // "swap" puts the next module on the line), several ports at once, and the log.
 #include "model/ConfigurationFile.h"
 #include "model/ParameterCatalogue.h"
+#include "support/CliProcess.h"
 #include "support/DesignDefaults.h"
 #include "support/Pty.h"
 #include "support/SimulatorProcess.h"
 
-#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace zuvori;
 using zuvori::test::SimulatorProcess;
@@ -53,73 +49,19 @@ ParameterValues rowValues(int row) {
 // A log line's end for a verified module: nothing differed, and the tool's version.
 const QRegularExpression kVerifiedEnd(QStringLiteral(R"(,verified,,[0-9]+\.[0-9]+\.[0-9]+\z)"));
 
-struct Cli {
-    QTemporaryDir home;
-    QProcess process;
-    QByteArray out, err;
-
-    Cli() {
-        QDir(home.path()).mkpath("zuvori-r5k9");
-        writeFile("site.r5k9", writeConfiguration(templateValues()));
-    }
-    QString linkPath(int n) const { return home.filePath(QString("zuvori-r5k9/com%1").arg(n)); }
-    QString path(const char* name) const { return home.filePath(name); }
-    void writeFile(const char* name, const QByteArray& bytes) const {
-        QFile file(path(name));
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write");
-    }
+// The program running a batch of this folder's template and sheet into its log.
+struct Cli : test::CliProcess {
+    Cli() { writeFile("site.r5k9", writeConfiguration(templateValues())); }
     QByteArray log() const {
-        QFile file(home.filePath("log.csv"));
+        QFile file(path("log.csv"));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     QStringList logLines() const { return QString::fromUtf8(log()).split("\r\n", Qt::SkipEmptyParts); }
-    // Standard input from this terminal, where the test types the operator's answers.
-    void answerAt(const QString& terminal) {
-        const QByteArray path = QFile::encodeName(terminal);
-        process.setChildProcessModifier([path] {
-            const int fd = ::open(path.constData(), O_RDWR);
-            if (fd >= 0) ::dup2(fd, STDIN_FILENO);
-        });
-    }
     void start(const QString& ports, const QStringList& more = {}) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", home.path());
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(ZUVORI_CLI_PATH),
-                      QStringList{"provision", ports, path("site.r5k9"), "--sites", path("sites.csv"),
-                                  "--log", path("log.csv")} +
+        CliProcess::start(QStringList{"provision", ports, path("site.r5k9"), "--sites", path("sites.csv"),
+                                      "--log", path("log.csv")} +
                           more);
-        process.waitForStarted(5000);
     }
-    void take() {
-        err += process.readAllStandardError();
-        out += process.readAllStandardOutput();
-    }
-    // Waits until standard error (or output) has said `text` `times` times in all.
-    bool waitFor(const QString& text, int times = 1, int timeoutMs = 40000, bool onOutput = false) {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < timeoutMs) {
-            take();
-            if (QString::fromUtf8(onOutput ? out : err).count(text) >= times) return true;
-            if (process.state() != QProcess::Running) return false;
-            QTest::qWait(5);
-        }
-        return false;
-    }
-    int finish(int timeoutMs = 60000) {
-        QElapsedTimer clock;
-        clock.start();
-        while (process.state() == QProcess::Running && clock.elapsed() < timeoutMs)
-            QTest::qWait(10);
-        if (process.state() == QProcess::Running) {
-            ::kill(pid_t(process.processId()), SIGINT);
-            process.waitForFinished(5000);
-        }
-        take();
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    }
-    void signal(int number) { ::kill(pid_t(process.processId()), number); }
 };
 
 QString storedDifference(SimulatorProcess& module, const ParameterValues& expected) {
@@ -189,9 +131,9 @@ void CliBatchTest::rowsLandInTheirModulesAndTheLog() {
     SimulatorProcess module(cli.linkPath(1), {});
     cli.start("COM 1");
     for (int row = 1; row <= 3; ++row) {
-        QVERIFY2(cli.waitFor(QStringLiteral("Next: row %1, ").arg(row)), cli.err.constData());
+        QVERIFY2(cli.waitForLine(QStringLiteral("Next: row %1, ").arg(row)), cli.err.constData());
         module.resetNotice();
-        QVERIFY2(cli.waitFor(QStringLiteral("row %1\t").arg(row), 1, 40000, true), cli.err.constData());
+        QVERIFY2(cli.waitForOutput(QStringLiteral("row %1\t").arg(row)), cli.err.constData());
         QCOMPARE(storedDifference(module, rowValues(row)), QString());
         // Each module is back in normal operation before the next is connected.
         QTRY_COMPARE(module.report().value("frames").toObject().value("active").toInt(), 1);
@@ -223,14 +165,15 @@ void CliBatchTest::aModuleProvisionedAlreadyIsCaught() {
     cli.writeFile("sites.csv", kSheet);
     SimulatorProcess module(cli.linkPath(1), {});
     cli.start("1");
-    QVERIFY2(cli.waitFor("Next: row 1, "), cli.err.constData());
+    QVERIFY2(cli.waitForLine("Next: row 1, "), cli.err.constData());
     module.resetNotice();
-    QVERIFY2(cli.waitFor("Next: row 2, "), cli.err.constData());
+    QVERIFY2(cli.waitForLine("Next: row 2, "), cli.err.constData());
     const int writes = module.frames("write");
     QCOMPARE(writes, kBlockCount);
     module.resetNotice();
-    QVERIFY2(cli.waitFor("this module was already provisioned as row 1 (object 0101)"), cli.err.constData());
-    QVERIFY2(cli.waitFor("Next: row 2, ", 2), cli.err.constData());
+    QVERIFY2(cli.waitForLine("this module was already provisioned as row 1 (object 0101)"),
+             cli.err.constData());
+    QVERIFY2(cli.waitForLine("Next: row 2, ", 2), cli.err.constData());
     QCOMPARE(module.frames("write"), writes);
     QCOMPARE(module.stored(3), storedForm(rowValues(1), 3));
     cli.signal(SIGINT);
@@ -268,9 +211,9 @@ void CliBatchTest::aFailedModuleLeavesItsRowForResume() {
     {
         SimulatorProcess module(cli.linkPath(1), {"--lose-write-frames", "3"});
         cli.start("COM 1");
-        QVERIFY2(cli.waitFor("Next: row 1, "), cli.err.constData());
+        QVERIFY2(cli.waitForLine("Next: row 1, "), cli.err.constData());
         module.resetNotice();
-        QVERIFY2(cli.waitFor("Next: row 2, "), cli.err.constData());
+        QVERIFY2(cli.waitForLine("Next: row 2, "), cli.err.constData());
         module.swapModule();
         module.resetNotice();
         QCOMPARE(cli.finish(), 1);
@@ -289,7 +232,7 @@ void CliBatchTest::aFailedModuleLeavesItsRowForResume() {
     cli.err.clear();
     SimulatorProcess module(cli.linkPath(1), {});
     cli.start("COM 1", {"--resume"});
-    QVERIFY2(cli.waitFor("Next: row 1, "), cli.err.constData());
+    QVERIFY2(cli.waitForLine("Next: row 1, "), cli.err.constData());
     module.resetNotice();
     QCOMPARE(cli.finish(), 0);
     QVERIFY2(cli.err.endsWith("Rows 2: verified 2, failed 0, pending 0\n"), cli.err.constData());
@@ -310,13 +253,13 @@ void CliBatchTest::twoPortsShareTheRows() {
     SimulatorProcess first(cli.linkPath(1), {});
     SimulatorProcess second(cli.linkPath(2), {});
     cli.start("COM 1,COM 2", {"--json"});
-    QVERIFY2(cli.waitFor("COM 2: Next: row 1, "), cli.err.constData());
+    QVERIFY2(cli.waitForLine("COM 2: Next: row 1, "), cli.err.constData());
     QMap<QString, QList<QByteArray>> objects; // what each port's modules came to hold
     first.resetNotice();
-    QVERIFY2(cli.waitFor("COM 1: Writing row 1, "), cli.err.constData());
+    QVERIFY2(cli.waitForLine("COM 1: Writing row 1, "), cli.err.constData());
     second.resetNotice();
-    QVERIFY2(cli.waitFor("COM 2: Writing row 2, "), cli.err.constData());
-    QVERIFY2(cli.waitFor("\"verdict\":\"verified\"", 2, 40000, true), cli.out.constData());
+    QVERIFY2(cli.waitForLine("COM 2: Writing row 2, "), cli.err.constData());
+    QVERIFY2(cli.waitForOutput("\"verdict\":\"verified\"", 2), cli.out.constData());
     for (SimulatorProcess* module : {&first, &second}) {
         const QByteArray object = module->stored(3).mid(2);
         QVERIFY2(object == "0101" || object == "0102", object.constData());
@@ -352,13 +295,13 @@ void CliBatchTest::aPortThatHangsUpEndsOnlyItsOwnWork() {
     SimulatorProcess first(cli.linkPath(1), {});
     SimulatorProcess second(cli.linkPath(2), {"--hang-up-after", "10"});
     cli.start("COM 1,COM 2");
-    QVERIFY2(cli.waitFor("COM 2: Next: row 1, "), cli.err.constData());
+    QVERIFY2(cli.waitForLine("COM 2: Next: row 1, "), cli.err.constData());
     second.resetNotice();
-    QVERIFY2(cli.waitFor("COM 2: Writing row 1, "), cli.err.constData());
-    QVERIFY2(cli.waitFor("COM 2: COM 2 was lost: its work ends here"), cli.err.constData());
+    QVERIFY2(cli.waitForLine("COM 2: Writing row 1, "), cli.err.constData());
+    QVERIFY2(cli.waitForLine("COM 2: COM 2 was lost: its work ends here"), cli.err.constData());
     first.resetNotice();
-    QVERIFY2(cli.waitFor("COM 1: Writing row 1, "), cli.err.constData());
-    QVERIFY2(cli.waitFor("COM 1: Next: row 2, "), cli.err.constData());
+    QVERIFY2(cli.waitForLine("COM 1: Writing row 1, "), cli.err.constData());
+    QVERIFY2(cli.waitForLine("COM 1: Next: row 2, "), cli.err.constData());
     QCOMPARE(storedDifference(first, rowValues(1)), QString());
     first.swapModule();
     first.resetNotice();
@@ -381,9 +324,9 @@ void CliBatchTest::theLogIsWholeAfterAKillBetweenModules() {
     cli.writeFile("sites.csv", kSheet);
     SimulatorProcess module(cli.linkPath(1), {});
     cli.start("COM 1");
-    QVERIFY2(cli.waitFor("Next: row 1, "), cli.err.constData());
+    QVERIFY2(cli.waitForLine("Next: row 1, "), cli.err.constData());
     module.resetNotice();
-    QVERIFY2(cli.waitFor("Next: row 2, "), cli.err.constData());
+    QVERIFY2(cli.waitForLine("Next: row 2, "), cli.err.constData());
     cli.signal(SIGKILL);
     cli.process.waitForFinished(5000);
     const QStringList log = cli.logLines();
@@ -403,23 +346,23 @@ void CliBatchTest::anOperatorAtATerminalDecides() {
     cli.answerAt(terminal.devicePath());
     SimulatorProcess module(cli.linkPath(1), {"--lose-write-frames", "3"});
     cli.start("COM 1");
-    QVERIFY2(cli.waitFor("Next: row 1, "), cli.err.constData());
+    QVERIFY2(cli.waitForLine("Next: row 1, "), cli.err.constData());
     module.resetNotice();
-    QVERIFY2(cli.waitFor("Row 1 failed. Retry it in the next module, skip it, or quit? [r/S/q]"),
+    QVERIFY2(cli.waitForLine("Row 1 failed. Retry it in the next module, skip it, or quit? [r/S/q]"),
              cli.err.constData());
     terminal.write("r\n");
-    QVERIFY2(cli.waitFor("Next: row 1, ", 2), cli.err.constData());
+    QVERIFY2(cli.waitForLine("Next: row 1, ", 2), cli.err.constData());
     module.swapModule();
     module.resetNotice();
-    QVERIFY2(cli.waitFor("Next: row 2, "), cli.err.constData());
+    QVERIFY2(cli.waitForLine("Next: row 2, "), cli.err.constData());
     QCOMPARE(storedDifference(module, rowValues(1)), QString());
     module.resetNotice();
-    QVERIFY2(cli.waitFor(
+    QVERIFY2(cli.waitForLine(
                  "this module was already provisioned as row 1 (object 0101). Write row 2, Ivanov, garage, "
                  "object 0102 into it anyway? [y/N]"),
              cli.err.constData());
     terminal.write("y\n");
-    QVERIFY2(cli.waitFor("Next: row 3, "), cli.err.constData());
+    QVERIFY2(cli.waitForLine("Next: row 3, "), cli.err.constData());
     QCOMPARE(storedDifference(module, rowValues(2)), QString());
     cli.signal(SIGINT);
     QCOMPARE(cli.finish(), 6);
@@ -441,9 +384,9 @@ void CliBatchTest::ctrlCDuringAWriteLogsTheModuleInterrupted() {
     cli.writeFile("sites.csv", kSheet.left(kSheet.indexOf("Depot")));
     SimulatorProcess module(cli.linkPath(1), {});
     cli.start("COM 1");
-    QVERIFY2(cli.waitFor("Next: row 1, "), cli.err.constData());
+    QVERIFY2(cli.waitForLine("Next: row 1, "), cli.err.constData());
     module.resetNotice();
-    QVERIFY2(cli.waitFor("Writing row 1, "), cli.err.constData());
+    QVERIFY2(cli.waitForLine("Writing row 1, "), cli.err.constData());
     QElapsedTimer clock;
     clock.start();
     while (module.frames("write") < 3 && clock.elapsed() < 20000)

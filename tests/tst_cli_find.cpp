@@ -1,54 +1,13 @@
 // zuvori-r5k9-cli find, and "auto" as the port: simulated modules on COM links, one of
 // them reset once the program listens.
+#include "support/CliProcess.h"
 #include "support/SimulatorProcess.h"
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
 using zuvori::test::SimulatorProcess;
-
-namespace {
-struct Cli {
-    QTemporaryDir home;
-    QProcess process;
-    QByteArray out, err;
-    Cli() { QDir(home.path()).mkpath("zuvori-r5k9"); }
-    QString linkPath(int n) const { return home.filePath(QString("zuvori-r5k9/com%1").arg(n)); }
-    void start(const QStringList& arguments) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", home.path());
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(ZUVORI_CLI_PATH), arguments);
-        process.waitForStarted(5000);
-    }
-    bool waitForLine(const QString& line, int timeoutMs = 10000) {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < timeoutMs) {
-            err += process.readAllStandardError();
-            if (QString::fromUtf8(err).contains(line)) return true;
-            if (process.state() != QProcess::Running) return false;
-            QTest::qWait(5);
-        }
-        return false;
-    }
-    int finish(int timeoutMs = 30000) {
-        QElapsedTimer clock;
-        clock.start();
-        while (process.state() == QProcess::Running && clock.elapsed() < timeoutMs)
-            QTest::qWait(5);
-        out += process.readAllStandardOutput();
-        err += process.readAllStandardError();
-        return process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit
-                   ? process.exitCode()
-                   : -1;
-    }
-};
-} // namespace
+using Cli = zuvori::test::CliProcess;
 
 class CliFindTest : public QObject {
     Q_OBJECT

@@ -1,17 +1,14 @@
 // The status bar about the parameter fields, as the operator meets it: entering a field,
 // typing past its length, leaving a value the module will get in another form.
 #include "model/Fields.h"
-#include "serial/LinkTimer.h"
-#include "serial/SerialPort.h"
+#include "support/ShownDesk.h"
 #include "support/WindowDriver.h"
-#include "ui/ControlCatalogue.h"
 #include "ui/DeskWindow.h"
 #include "ui/TerminalWindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QTemporaryDir>
 
 using namespace zuvori;
 using namespace zuvori::test;
@@ -19,23 +16,11 @@ using namespace zuvori::test;
 Q_DECLARE_METATYPE(zuvori::Field)
 
 namespace {
-struct Desk {
-    QTemporaryDir folder;
-    SerialPort port{folder.path()};
-    DeskWindow desk{port};
-
-    Desk() {
-        desk.show();
-        desk.activateWindow();
-        if (!QTest::qWaitForWindowActive(&desk)) qWarning("window not active");
-        // Reset notice, Program confirmed, the reset window over: every field takes keys.
-        desk.terminal().receive(QByteArray(1, char(0xA4)));
-        desk.terminal().receive(QByteArray(1, char(0xC2)));
-        emit desk.terminal().findChild<LinkTimer*>("Timer2")->tick();
-        desk.findChild<QAction*>("actionGprsSettings")->setChecked(true);
-    }
-    QLineEdit* field(Field f) {
-        return desk.terminal().findChild<QLineEdit*>(catalogue::fieldControl(f).objectName);
+// In program mode with the GPRS settings shown: every field takes keys.
+struct Desk : ShownDesk {
+    Desk() : ShownDesk(Shown::Active) {
+        enterProgramMode();
+        action("actionGprsSettings")->setChecked(true);
     }
 };
 } // namespace

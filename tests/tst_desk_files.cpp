@@ -3,15 +3,13 @@
 // boxes the technician sees.
 #include "model/ConfigurationFile.h"
 #include "model/ParameterCatalogue.h"
-#include "serial/LinkTimer.h"
-#include "serial/SerialPort.h"
 #include "support/FileFaults.h"
 #include "support/ModalBoxes.h"
 #include "support/Pty.h"
 #include "support/RecordQuestions.h"
+#include "support/ShownDesk.h"
 #include "support/SimulatorProcess.h"
 #include "support/WindowDriver.h"
-#include "ui/ControlCatalogue.h"
 #include "ui/DeskWindow.h"
 #include "ui/LineMonitor.h"
 #include "ui/TerminalWindow.h"
@@ -37,27 +35,7 @@ using namespace zuvori;
 using namespace zuvori::test;
 
 namespace {
-struct Desk {
-    QTemporaryDir folder;
-    SerialPort port{folder.path()};
-    DeskWindow desk{port};
-    QString chosen; // what the next file dialog answers
-
-    Desk() {
-        desk.setFileChooser([this](DeskWindow::FileChoice) { return chosen; });
-        desk.lineMonitor().setFileChooser([this] { return chosen; });
-        desk.show();
-        if (!QTest::qWaitForWindowExposed(&desk)) qWarning("window not exposed");
-    }
-    QLineEdit* field(Field f) {
-        return desk.terminal().findChild<QLineEdit*>(catalogue::fieldControl(f).objectName);
-    }
-    QString path(const char* name) const { return folder.filePath(name); }
-    void enterProgramMode() {
-        desk.terminal().receive(QByteArray(1, char(0xA4)));
-        desk.terminal().receive(QByteArray(1, char(0xC2)));
-        emit desk.terminal().findChild<LinkTimer*>("Timer2")->tick();
-    }
+struct Desk : ShownDesk {
     // Chooses `file` and gives the command, from the menu or the monitor's button.
     void command(const QString& which, const QString& file) {
         chosen = file;
@@ -65,11 +43,11 @@ struct Desk {
             click(desk.lineMonitor().findChild<QPushButton*>("saveAsText"));
             return;
         }
-        const char* action = which == QLatin1String("Open")   ? "actionOpen"
-                             : which == QLatin1String("Save") ? "actionSave"
-                                                              : "actionExportRecord";
+        const char* name = which == QLatin1String("Open")   ? "actionOpen"
+                           : which == QLatin1String("Save") ? "actionSave"
+                                                            : "actionExportRecord";
         RecordQuestions asked({}); // the export asks for the site first: as it was
-        desk.findChild<QAction*>(action)->trigger();
+        action(name)->trigger();
     }
 };
 

@@ -1,7 +1,7 @@
 // The function keys of the Module menu, pressed as the keyboard delivers them: to the
 // window, whichever control holds the focus, against the simulated module on COM 1.
 #include "model/Fields.h"
-#include "serial/SerialPort.h"
+#include "support/ShownDesk.h"
 #include "support/SimulatorProcess.h"
 #include "ui/ControlCatalogue.h"
 #include "ui/DeskWindow.h"
@@ -14,7 +14,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -40,22 +39,13 @@ const Key kKeys[] = {{"actionCommand2", "Command2", Qt::Key_F3},
                      {"actionCommand4", "Command4", Qt::Key_F7},
                      {"actionCommand6", "Command6", Qt::Key_F8}};
 
-struct Desk {
-    QTemporaryDir folder;
-    SerialPort port{folder.path()};
-    DeskWindow desk{port};
-
-    Desk() {
-        desk.show();
-        desk.activateWindow();
-        if (!QTest::qWaitForWindowActive(&desk)) qWarning("window not active");
-    }
-    QAction* action(const char* name) { return desk.findChild<QAction*>(name); }
-    QPushButton* button(const char* name) { return desk.terminal().findChild<QPushButton*>(name); }
-    QString caption() { return desk.terminal().findChild<QLabel*>("labStat")->text(); }
+struct Desk : ShownDesk {
+    Desk() : ShownDesk(Shown::Active) {}
+    QPushButton* button(const char* name) { return terminal().findChild<QPushButton*>(name); }
+    QString caption() { return terminal().findChild<QLabel*>("labStat")->text(); }
     void focus(Field field) { focus(catalogue::fieldControl(field).objectName); }
     void focus(const QString& name) {
-        auto* control = desk.terminal().findChild<QWidget*>(name);
+        auto* control = terminal().findChild<QWidget*>(name);
         control->setFocus(Qt::MouseFocusReason);
         QTRY_VERIFY2(control->hasFocus(), qPrintable(name));
     }

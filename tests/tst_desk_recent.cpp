@@ -2,12 +2,10 @@
 // recent files that outlives the desk, and the comparison with a file.
 #include "model/ConfigurationFile.h"
 #include "model/ParameterCatalogue.h"
-#include "serial/LinkTimer.h"
-#include "serial/SerialPort.h"
 #include "support/RecordQuestions.h"
+#include "support/ShownDesk.h"
 #include "support/WindowDriver.h"
 #include "ui/CompareDialog.h"
-#include "ui/ControlCatalogue.h"
 #include "ui/DeskWindow.h"
 #include "ui/TerminalWindow.h"
 
@@ -24,11 +22,7 @@ using namespace zuvori;
 using namespace zuvori::test;
 
 namespace {
-struct Desk {
-    QTemporaryDir portFolder;
-    SerialPort port{portFolder.path()};
-    DeskWindow desk{port};
-    QString chosen;       // what the next file dialog answers
+struct Desk : ShownDesk {
     QStringList proposed; // what each dialog was offered to start from
     QList<DeskWindow::FileChoice> asked;
 
@@ -39,17 +33,6 @@ struct Desk {
             return chosen;
         });
         desk.setClock([] { return QDateTime(QDate(2026, 12, 13), QTime(9, 30)); });
-        desk.show();
-        if (!QTest::qWaitForWindowExposed(&desk)) qWarning("window not exposed");
-    }
-    QAction* action(const char* name) { return desk.findChild<QAction*>(name); }
-    QLineEdit* field(Field f) {
-        return desk.terminal().findChild<QLineEdit*>(catalogue::fieldControl(f).objectName);
-    }
-    void enterProgramMode() {
-        desk.terminal().receive(QByteArray(1, char(0xA4)));
-        desk.terminal().receive(QByteArray(1, char(0xC2)));
-        emit desk.terminal().findChild<LinkTimer*>("Timer2")->tick();
     }
     // The entries of File -> Open recent as it opens: text, whether it can be chosen.
     QList<QPair<QString, bool>> recentEntries() {

@@ -2,12 +2,12 @@
 // the status bar, driven through the real widgets.
 #include "model/ConfigurationFile.h"
 #include "model/ParameterCatalogue.h"
-#include "serial/LinkTimer.h"
 #include "serial/SerialPort.h"
 #include "support/FocusWalk.h"
 #include "support/ModalBoxes.h"
 #include "support/Pty.h"
 #include "support/RecordQuestions.h"
+#include "support/ShownDesk.h"
 #include "support/SimulatorProcess.h"
 #include "support/WindowDriver.h"
 #include "ui/CompareDialog.h"
@@ -39,23 +39,7 @@ using namespace zuvori;
 using namespace zuvori::test;
 
 namespace {
-struct Desk {
-    QTemporaryDir folder;
-    SerialPort port{folder.path()};
-    DeskWindow desk{port};
-    QString chosen; // what the next file dialog answers
-
-    Desk() {
-        desk.setFileChooser([this](DeskWindow::FileChoice) { return chosen; });
-        desk.show();
-        if (!QTest::qWaitForWindowExposed(&desk)) qWarning("window not exposed");
-    }
-    TerminalWindow& terminal() { return desk.terminal(); }
-    QLineEdit* field(Field f) {
-        return terminal().findChild<QLineEdit*>(catalogue::fieldControl(f).objectName);
-    }
-    QAction* action(const char* name) { return desk.findChild<QAction*>(name); }
-    QString path(const char* name) { return folder.filePath(name); }
+struct Desk : ShownDesk {
     void open(const QString& file) {
         chosen = file;
         action("actionOpen")->trigger();
@@ -63,11 +47,6 @@ struct Desk {
     void save(const QString& file) {
         chosen = file;
         action("actionSave")->trigger();
-    }
-    void enterProgramMode() {
-        terminal().receive(QByteArray(1, char(0xA4)));
-        terminal().receive(QByteArray(1, char(0xC2)));
-        emit terminal().findChild<LinkTimer*>("Timer2")->tick();
     }
     // Opens COM 1 (linked to the simulated module), has it reset and presses Program.
     void openAndProgram(SimulatorProcess& module) {

@@ -2,6 +2,7 @@
 // leaving its record in the history, on the desk's file and on a PostgreSQL server;
 // the history command lists them and gives a record's configuration back.
 #include "model/ConfigurationFile.h"
+#include "support/CliProcess.h"
 #include "support/DesignDefaults.h"
 #include "support/HistoryBackends.h"
 #include "support/SimulatorProcess.h"
@@ -11,13 +12,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
-#include <csignal>
 
 using namespace zuvori;
 using namespace zuvori::test;
@@ -25,73 +23,10 @@ using namespace zuvori::test;
 namespace {
 const QByteArray kPassword = "Zq7-gprs-secret";
 
-// The program with a home of its own: comN links in its configuration folder, the
-// history in its data folder, or on the row's server.
-struct Cli {
-    QTemporaryDir home;
-    QString history; // --history's value; empty: the file in the data folder
-    QProcessEnvironment extra;
-    QByteArray out, err;
-
-    Cli() { QDir(home.path()).mkpath("config/zuvori-r5k9"); }
-    QString linkPath(int n) const { return home.filePath(QString("config/zuvori-r5k9/com%1").arg(n)); }
-    QString path(const char* name) const { return home.filePath(name); }
+// The program, where its history keeps its records by default, and the records its
+// history command lists.
+struct Cli : CliProcess {
     QString historyFile() const { return home.filePath("data/zuvori-r5k9/history.sqlite"); }
-    void writeFile(const char* name, const QByteArray& bytes) const {
-        QFile file(path(name));
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write");
-    }
-    QProcess process;
-    void start(QStringList arguments) {
-        if (!history.isEmpty()) arguments << "--history" << history;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-        env.insert("XDG_DATA_HOME", home.filePath("data"));
-        env.insert(extra);
-        process.setProcessEnvironment(env);
-        out.clear();
-        err.clear();
-        process.start(QStringLiteral(ZUVORI_CLI_PATH), arguments);
-        process.waitForStarted(5000);
-    }
-    bool waitForLine(const QString& line, int times = 1, int timeoutMs = 20000) {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < timeoutMs) {
-            err += process.readAllStandardError();
-            if (QString::fromUtf8(err).count(line) >= times) return true;
-            if (process.state() != QProcess::Running) return false;
-            QTest::qWait(5);
-        }
-        return false;
-    }
-    int finish(int timeoutMs = 60000) {
-        QElapsedTimer clock;
-        clock.start();
-        while (process.state() == QProcess::Running && clock.elapsed() < timeoutMs)
-            QTest::qWait(10);
-        if (process.state() == QProcess::Running) {
-            ::kill(pid_t(process.processId()), SIGINT);
-            process.waitForFinished(5000);
-        }
-        out += process.readAllStandardOutput();
-        err += process.readAllStandardError();
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    }
-    int run(const QStringList& arguments) {
-        start(arguments);
-        return finish();
-    }
-    // A job on COM 1 whose module resets `notices` times.
-    int job(const QStringList& arguments, SimulatorProcess& module, int notices = 1) {
-        start(arguments);
-        for (int n = 1; n <= notices; ++n) {
-            if (!waitForLine("Reset or power the module now...", n)) return -2;
-            module.resetNotice();
-            if (n < notices && !waitForLine("Next module: connect and reset it", n, 30000)) return -3;
-        }
-        return finish();
-    }
     QList<QJsonObject> records(const QStringList& filter = {}) {
         QList<QJsonObject> found;
         if (run(QStringList{"history", "--json"} + filter) != 0) return found;
@@ -155,7 +90,7 @@ void HistoryCliTest::eachJobLeavesItsRecord() {
     QFETCH(QString, object);
     FreshHistory fresh(onServer());
     Cli cli;
-    if (onServer()) cli.history = fresh.location;
+    if (onServer()) cli.commonArguments = {"--history", fresh.location};
     ParameterValues file = siteConfiguration("0777");
     if (command == "compare" && exitCode == 1) file = designDefaults();
     cli.writeFile("site.r5k9", writeConfiguration(file));
@@ -196,7 +131,7 @@ void HistoryCliTest::eachJobLeavesItsRecord() {
 void HistoryCliTest::listsFilterAndARecordGivesItsConfigurationBack() {
     FreshHistory fresh(onServer());
     Cli cli;
-    if (onServer()) cli.history = fresh.location;
+    if (onServer()) cli.commonArguments = {"--history", fresh.location};
     SimulatorProcess simulator(cli.linkPath(1), {"--set", "3=323130303432"});
     QCOMPARE(cli.job({"read", "1", "-o", cli.path("read.r5k9")}, simulator), 0);
     ParameterValues wanted = siteConfiguration("0777", QString::fromLatin1(kPassword));
@@ -254,7 +189,7 @@ void HistoryCliTest::listsFilterAndARecordGivesItsConfigurationBack() {
 void HistoryCliTest::thePasswordNeverReachesTheHistory() {
     FreshHistory fresh(onServer());
     Cli cli;
-    if (onServer()) cli.history = fresh.location;
+    if (onServer()) cli.commonArguments = {"--history", fresh.location};
     cli.writeFile("site.r5k9", writeConfiguration(siteConfiguration("0777", QString::fromLatin1(kPassword))));
     SimulatorProcess simulator(cli.linkPath(1), {});
     QCOMPARE(cli.job({"write", "1", cli.path("site.r5k9")}, simulator), 0);
@@ -288,8 +223,8 @@ void HistoryCliTest::aHistoryThatCannotBeWrittenLeavesTheJobAsItIs() {
     Cli cli;
     // A folder where the history's file would be; on a server's row, a server that is not there.
     QVERIFY(QDir().mkpath(cli.path("blocked/history.sqlite")));
-    cli.history = onServer() ? QStringLiteral("postgresql://nobody@127.0.0.1:1/history")
-                             : cli.path("blocked/history.sqlite");
+    cli.commonArguments = {"--history", onServer() ? QStringLiteral("postgresql://nobody@127.0.0.1:1/history")
+                                                   : cli.path("blocked/history.sqlite")};
     cli.writeFile("site.r5k9", writeConfiguration(siteConfiguration("0777")));
     SimulatorProcess simulator(cli.linkPath(1), {});
     QCOMPARE(cli.job({"provision", "1", cli.path("site.r5k9"), "--count", "2"}, simulator, 2), 0);
@@ -314,7 +249,7 @@ void HistoryCliTest::recordsWaitForAServerThatRefuses() {
     FreshHistory fresh(true);
     ServerBehindADoor server(fresh.location);
     Cli cli;
-    cli.history = server.address;
+    cli.commonArguments = {"--history", server.address};
     cli.writeFile("site.r5k9", writeConfiguration(siteConfiguration("0777", QString::fromLatin1(kPassword))));
     SimulatorProcess simulator(cli.linkPath(1), {});
     QCOMPARE(cli.job({"provision", "1", cli.path("site.r5k9"), "--count", "2"}, simulator, 2), 0);
@@ -359,8 +294,8 @@ void HistoryCliTest::aServiceFileNamesTheServer() {
                       .arg(query.queryItemValue("host"), query.queryItemValue("port"), server.userName(),
                            fresh.database)
                       .toUtf8());
-    cli.extra.insert("PGSERVICEFILE", cli.path("pg_service.conf"));
-    cli.history = QStringLiteral("postgresql:///?service=zuvori-history");
+    cli.extraEnvironment.insert("PGSERVICEFILE", cli.path("pg_service.conf"));
+    cli.commonArguments = {"--history", "postgresql:///?service=zuvori-history"};
     SimulatorProcess simulator(cli.linkPath(1), {"--set", "3=323130303432"});
     QCOMPARE(cli.job({"read", "1", "--json"}, simulator), 0);
     QVERIFY2(!cli.err.contains("not kept"), cli.err.constData());
@@ -373,8 +308,8 @@ void HistoryCliTest::aServiceFileNamesTheServer() {
     QVERIFY(!records.next());
     // Without the service file the same address finds no such service.
     Cli lost;
-    lost.extra.insert("PGSERVICEFILE", lost.path("none.conf"));
-    lost.history = cli.history;
+    lost.extraEnvironment.insert("PGSERVICEFILE", lost.path("none.conf"));
+    lost.commonArguments = cli.commonArguments;
     QCOMPARE(lost.run({"history"}), 2);
     QVERIFY2(lost.err.contains("zuvori-history"), lost.err.constData());
 }

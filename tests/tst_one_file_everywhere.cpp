@@ -4,6 +4,7 @@
 #include "model/ConfigurationFile.h"
 #include "model/ParameterCatalogue.h"
 #include "serial/SerialPort.h"
+#include "support/CliProcess.h"
 #include "support/DesignDefaults.h"
 #include "support/SimulatorProcess.h"
 #include "support/WindowDriver.h"
@@ -13,42 +14,13 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace zuvori;
 using namespace zuvori::test;
-
-namespace {
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-// Writes `file` with the command-line program to the module on its COM 1.
-int writeFromTheCommandLine(const QString& configHome, const QString& file, SimulatorProcess& module) {
-    QProcess cli;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CONFIG_HOME", configHome);
-    cli.setProcessEnvironment(env);
-    cli.start(QStringLiteral(ZUVORI_CLI_PATH), {"write", "1", file});
-    QByteArray err;
-    for (int waited = 0; waited < 10000 && !err.contains("Reset or power the module now..."); waited += 10) {
-        QTest::qWait(10);
-        err += cli.readAllStandardError();
-    }
-    module.resetNotice();
-    for (int waited = 0; waited < 60000 && cli.state() == QProcess::Running; waited += 10)
-        QTest::qWait(10);
-    return cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
-}
-} // namespace
 
 class OneFileEverywhereTest : public QObject {
     Q_OBJECT
@@ -60,16 +32,15 @@ private slots:
 // the file is opened, has always written GPRS off; the command line now does the same,
 // and both say so.
 void OneFileEverywhereTest::sameBlocksFromTheCommandLineAndTheWindow() {
-    QTemporaryDir home;
-    QDir(home.path()).mkpath("zuvori-r5k9");
+    CliProcess cli;
     ParameterValues values = designDefaults();
     values.text(Field::SRV) = "0";
     values.flags8 = 0x02; // GPRS
-    const QString file = home.filePath("site.r5k9");
-    writeFile(file, writeConfiguration(values));
+    const QString file = cli.path("site.r5k9");
+    cli.writeFile("site.r5k9", writeConfiguration(values));
 
-    SimulatorProcess first(home.filePath("zuvori-r5k9/com1"), {});
-    QCOMPARE(writeFromTheCommandLine(home.path(), file, first), 0);
+    SimulatorProcess first(cli.linkPath(1), {});
+    QCOMPARE(cli.job({"write", "1", file}, first), 0);
 
     QTemporaryDir links;
     SimulatorProcess second(links.filePath("com1"), {});

@@ -5,6 +5,7 @@
 #include "model/ConfigurationFile.h"
 #include "model/ParameterCatalogue.h"
 #include "serial/SerialPort.h"
+#include "support/CliProcess.h"
 #include "support/DesignDefaults.h"
 #include "support/RecordQuestions.h"
 #include "support/SimulatorProcess.h"
@@ -18,13 +19,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -72,37 +71,14 @@ ParameterValues withPassword(const QString& password) {
     return values;
 }
 
-// The command-line program against a simulated module on COM 1.
-struct Cli {
-    QTemporaryDir home;
-    Cli() { QDir(home.path()).mkpath("zuvori-r5k9"); }
-    QString linkPath() const { return home.filePath("zuvori-r5k9/com1"); }
-    QString path(const char* name) const { return home.filePath(name); }
-    // Runs the program; when `module` is given, resets it once the program waits for it.
-    // Returns standard output and standard error together.
-    QByteArray run(const QStringList& arguments, SimulatorProcess* module, int* exitCode = nullptr) {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", home.path());
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(ZUVORI_CLI_PATH), arguments);
-        QByteArray out, err;
-        bool reset = false;
-        for (int waited = 0; waited < 60000 && process.state() != QProcess::NotRunning; waited += 10) {
-            QTest::qWait(10);
-            out += process.readAllStandardOutput();
-            err += process.readAllStandardError();
-            if (module && !reset && err.contains("Reset or power the module now...")) {
-                module->resetNotice();
-                reset = true;
-            }
-        }
-        out += process.readAllStandardOutput();
-        err += process.readAllStandardError();
-        if (exitCode) *exitCode = process.exitCode();
-        return out + '\n' + err;
-    }
-};
+// Runs the command-line program; when `module` is given, resets it once the program
+// waits for it. Returns standard output and standard error together.
+QByteArray outputOf(CliProcess& cli, const QStringList& arguments, SimulatorProcess* module,
+                    int* exitCode = nullptr) {
+    const int code = module ? cli.job(arguments, *module) : cli.run(arguments);
+    if (exitCode) *exitCode = code;
+    return cli.out + '\n' + cli.err;
+}
 
 // Reads every text of every box, table and button that opens, then closes it.
 class BoxReader : public QObject {
@@ -168,30 +144,30 @@ private slots:
 };
 
 void SecretWalkTest::commandLineNeverShowsThePassword() {
-    Cli cli;
+    CliProcess cli;
     const QString file = cli.path("site.r5k9");
     writeFile(file, writeConfiguration(withPassword(kPassword)));
     QVERIFY(readFile(file).contains(kPassword.toUtf8())); // the file holds it, as it may
     int code = -1;
     {
         const QByteArray held = kOtherPassword.toLatin1().toHex();
-        SimulatorProcess module(cli.linkPath(), {"--set", "18=" + held});
+        SimulatorProcess module(cli.linkPath(1), {"--set", "18=" + held});
         for (const QStringList& arguments :
              {QStringList{"read", "1", "--json"}, QStringList{"compare", "1", file},
               QStringList{"compare", "1", file, "--json"}}) {
-            const QByteArray output = cli.run(arguments, &module, &code);
+            const QByteArray output = outputOf(cli, arguments, &module, &code);
             QVERIFY2(!leaks(output), output.constData());
             QVERIFY2(code <= 1, qPrintable(arguments.join(' ') + ": " + QString::number(code)));
         }
-        QVERIFY2(cli.run({"compare", "1", file}, &module)
+        QVERIFY2(outputOf(cli, {"compare", "1", file}, &module)
                      .contains("Pass\tfile (hidden)\tmodule (hidden)\tblock 18"),
                  "the comparison names the password without its value");
     }
 
     // A write whose password frame is lost on the line: the read-back differs there.
-    SimulatorProcess losing(cli.linkPath(), {"--lose-write-frames", "18"});
+    SimulatorProcess losing(cli.linkPath(1), {"--lose-write-frames", "18"});
     for (const QStringList& arguments : {QStringList{"write", "1", file, "--json"}}) {
-        const QByteArray output = cli.run(arguments, &losing, &code);
+        const QByteArray output = outputOf(cli, arguments, &losing, &code);
         QVERIFY2(!leaks(output), output.constData());
         QVERIFY2(output.contains("Pass"), output.constData());
         QCOMPARE(code, 1);
@@ -203,7 +179,7 @@ void SecretWalkTest::commandLineNeverShowsThePassword() {
     for (const QString& command : {QString("check"), QString("write")}) {
         const QStringList arguments =
             command == "check" ? QStringList{"check", refusedFile} : QStringList{"write", "1", refusedFile};
-        const QByteArray output = cli.run(arguments, nullptr);
+        const QByteArray output = outputOf(cli, arguments, nullptr);
         QVERIFY2(!leaks(output), output.constData());
         QVERIFY2(output.contains("position 9"), output.constData());
     }
