@@ -7,6 +7,7 @@
 #include "support/ModalBoxes.h"
 #include "support/Pty.h"
 #include "support/RecordQuestions.h"
+#include "support/SettingsFolder.h"
 #include "support/ShownDesk.h"
 #include "support/SimulatorProcess.h"
 #include "support/WindowDriver.h"
@@ -19,7 +20,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -110,10 +110,7 @@ class DeskFilesTest : public QObject {
     Q_OBJECT
 public:
     // What the export remembers goes to a settings folder of the test's own.
-    static void initMain() {
-        static QTemporaryDir settings;
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
-    }
+    static void initMain() { keepSettingsApart(); }
 
 private slots:
     void openRefusesWhatIsNoFile_data();
@@ -284,9 +281,7 @@ void DeskFilesTest::whatAModuleHoldsIsSavedAndOpenedAsItIs() {
     // On an open port (a pseudo-terminal with no module), in program mode.
     Pty pty;
     QVERIFY(pty.isValid());
-    QFile::link(pty.devicePath(), fresh.folder.filePath("com1"));
-    click(fresh.desk.terminal().findChild<QPushButton*>("Command2"));
-    QVERIFY(fresh.port.isOpen());
+    QVERIFY(fresh.openPortOn(pty.devicePath()));
     fresh.enterProgramMode();
     click(fresh.desk.terminal().findChild<QPushButton*>("Command4"));
     QTRY_COMPARE(boxes.texts, QStringList{"Error parameters!!!"});

@@ -3,6 +3,7 @@
 #include "model/ConfigurationFile.h"
 #include "model/ParameterCatalogue.h"
 #include "support/RecordQuestions.h"
+#include "support/SettingsFolder.h"
 #include "support/ShownDesk.h"
 #include "support/WindowDriver.h"
 #include "ui/CompareDialog.h"
@@ -95,10 +96,7 @@ class DeskRecentTest : public QObject {
     Q_OBJECT
 public:
     // The recent files and the last folder go to a settings folder of the test's own.
-    static void initMain() {
-        static QTemporaryDir settings;
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
-    }
+    static void initMain() { keepSettingsApart(); }
 
 private slots:
     void saveAndExportOfferObjectAndDayInTheLastFolder();

@@ -7,6 +7,7 @@
 #include "support/ModalBoxes.h"
 #include "support/Pty.h"
 #include "support/RecordQuestions.h"
+#include "support/SettingsFolder.h"
 #include "support/ShownDesk.h"
 #include "support/SimulatorProcess.h"
 #include "support/WindowDriver.h"
@@ -69,15 +70,6 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
-}
-
-// The rows a list shows, top to bottom.
-QStringList shownRows(const QAbstractItemView* view) {
-    QStringList rows;
-    const QAbstractItemModel* model = view->model();
-    for (int row = 0; model && row < model->rowCount(); ++row)
-        rows << model->index(row, 0).data().toString();
-    return rows;
 }
 
 QByteArray readFile(const QString& path) {
@@ -220,10 +212,7 @@ class DeskWindowTest : public QObject {
     Q_OBJECT
 public:
     // The installer's answers are kept in a settings folder of the test's own.
-    static void initMain() {
-        static QTemporaryDir settings;
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
-    }
+    static void initMain() { keepSettingsApart(); }
 
 private slots:
     void menusAroundTheDesignedWindow();
@@ -300,9 +289,7 @@ void DeskWindowTest::openingAFileFillsTheWindowAndMarksWhatDiffers() {
     // A port open on a pty: opening a file must send nothing.
     Pty pty;
     QVERIFY(pty.isValid());
-    QFile::link(pty.devicePath(), d.folder.filePath("com1"));
-    click(d.terminal().findChild<QPushButton*>("Command2"));
-    QVERIFY(d.port.isOpen());
+    QVERIFY(d.openPortOn(pty.devicePath()));
 
     ParameterValues values = d.terminal().shownValues();
     values.text(Field::Obj) = "42";
@@ -994,9 +981,7 @@ void DeskWindowTest::quittingAsksBeforeDiscardingEdits() {
     Desk d;
     Pty pty;
     QVERIFY(pty.isValid());
-    QFile::link(pty.devicePath(), d.folder.filePath("com1"));
-    click(d.terminal().findChild<QPushButton*>("Command2"));
-    QVERIFY(d.port.isOpen());
+    QVERIFY(d.openPortOn(pty.devicePath()));
     // Controls that take edits outside program mode: a module in program mode is a
     // question of its own.
     for (const QString& name : edits) {

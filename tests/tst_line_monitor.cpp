@@ -39,14 +39,6 @@ QStringList leaks(const QStringList& lines) {
     return seen;
 }
 
-QStringList shownRows(const QAbstractItemView* view) {
-    QStringList rows;
-    const QAbstractItemModel* model = view->model();
-    for (int row = 0; model && row < model->rowCount(); ++row)
-        rows << model->index(row, 0).data().toString();
-    return rows;
-}
-
 // Lines that arrive with nothing to do with a reply: acknowledgements of a write.
 void acknowledgements(LineMonitor& monitor, int count) {
     for (int i = 0; i < count; ++i)

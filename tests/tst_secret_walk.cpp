@@ -8,6 +8,7 @@
 #include "support/CliProcess.h"
 #include "support/DesignDefaults.h"
 #include "support/RecordQuestions.h"
+#include "support/SettingsFolder.h"
 #include "support/SimulatorProcess.h"
 #include "support/WindowDriver.h"
 #include "ui/CompareDialog.h"
@@ -133,10 +134,7 @@ class SecretWalkTest : public QObject {
     Q_OBJECT
 public:
     // What the export remembers goes to a settings folder of the test's own.
-    static void initMain() {
-        static QTemporaryDir settings;
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
-    }
+    static void initMain() { keepSettingsApart(); }
 
 private slots:
     void commandLineNeverShowsThePassword();

@@ -1,6 +1,6 @@
-#include "CliProcess.h"
+#include "support/CliProcess.h"
 
-#include "SimulatorProcess.h"
+#include "support/SimulatorProcess.h"
 
 #include <QDir>
 #include <QElapsedTimer>

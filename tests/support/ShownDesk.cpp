@@ -1,12 +1,15 @@
-#include "ShownDesk.h"
+#include "support/ShownDesk.h"
 
 #include "serial/LinkTimer.h"
+#include "support/WindowDriver.h"
 #include "ui/ControlCatalogue.h"
 #include "ui/LineMonitor.h"
 #include "ui/TerminalWindow.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 namespace zuvori::test {
@@ -29,6 +32,12 @@ QLineEdit* ShownDesk::field(Field f) {
 
 QAction* ShownDesk::action(const char* name) {
     return desk.findChild<QAction*>(name);
+}
+
+bool ShownDesk::openPortOn(const QString& device, int comNumber) {
+    QFile::link(device, folder.filePath(QStringLiteral("com%1").arg(comNumber)));
+    click(terminal().findChild<QPushButton*>("Command2"));
+    return port.isOpen();
 }
 
 void ShownDesk::enterProgramMode() {

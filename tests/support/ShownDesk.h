@@ -29,6 +29,9 @@ struct ShownDesk {
     QLineEdit* field(Field f);
     QAction* action(const char* name);
     QString path(const char* name) const { return folder.filePath(name); }
+    // Links COM `comNumber` to `device` and opens it with the port button; whether it
+    // opened.
+    bool openPortOn(const QString& device, int comNumber = 1);
     // A reset notice, Program confirmed and the reset window over, as the module's bytes
     // and the window's timer bring them: every field takes keys.
     void enterProgramMode();

@@ -39,4 +39,13 @@ inline void typeOver(QLineEdit* edit, const QString& text) {
     QTest::keyClicks(edit, text);
 }
 
+// The rows a list shows, top to bottom.
+inline QStringList shownRows(const QAbstractItemView* view) {
+    QStringList rows;
+    const QAbstractItemModel* model = view->model();
+    for (int row = 0; model && row < model->rowCount(); ++row)
+        rows << model->index(row, 0).data().toString();
+    return rows;
+}
+
 } // namespace zuvori::test
