@@ -169,6 +169,7 @@ void BatchRunner::onJobEnd(Port& port, const ModuleJob::Result& result) {
             verdict = Verdict::Verified;
             differed.clear();
         }
+        if (result.started && output_.jobEnded) output_.jobEnded(result, row, port.argument);
         logEnd(port, row, verdict, differed,
                verdict == Verdict::Verified ? QStringLiteral("verified") : differed);
         if (verdict == Verdict::Failed) failedRow_ = row;

@@ -43,6 +43,8 @@ public:
         std::function<void(const LogRecord&, const QString& outcome)> moduleEnded;
         // Nobody to ask: a module provisioned already is skipped, a failed one too.
         Ask ask;
+        // Each module's job for a row of the sheet, as it ended (for the history).
+        std::function<void(const ModuleJob::Result&, const SheetRow& row, const PortArgument& port)> jobEnded;
     };
 
     BatchRunner(BatchRows& rows, const ProvisionLog& log, Settings settings, Output output,

@@ -57,6 +57,7 @@ private slots:
     void listsFilterAndARecordGivesItsConfigurationBack();
     void thePasswordNeverReachesTheHistory();
     void aHistoryThatCannotBeWrittenLeavesTheJobAsItIs();
+    void aSitesBatchKeepsEachModuleWithItsSite();
     void recordsWaitForAServerThatRefuses();
     void aServiceFileNamesTheServer();
 };
@@ -239,6 +240,41 @@ void HistoryCliTest::aHistoryThatCannotBeWrittenLeavesTheJobAsItIs() {
     }
     QCOMPARE(cli.err.count("was not kept in the history"), 1); // once, not once a module
     QVERIFY2(cli.err.contains("its result stands"), cli.err.constData());
+}
+
+// A batch from a sites sheet: each module's job is a provision, with its row's site.
+void HistoryCliTest::aSitesBatchKeepsEachModuleWithItsSite() {
+    FreshHistory fresh(onServer());
+    Cli cli;
+    if (onServer()) cli.history = fresh.location;
+    cli.writeFile("site.r5k9", writeConfiguration(siteConfiguration("0001")));
+    cli.writeFile("sites.csv", "site,object\r\n\"Ivanov, garage\",101\r\nDepot 7,102\r\n");
+    SimulatorProcess simulator(cli.linkPath(1), {});
+    cli.start({"provision", "COM 1", cli.path("site.r5k9"), "--sites", cli.path("sites.csv"), "--log",
+               cli.path("log.csv")});
+    for (int row = 1; row <= 2; ++row) {
+        QVERIFY2(cli.waitForLine(QStringLiteral("Next: row %1, ").arg(row), 1, 40000), cli.err.constData());
+        simulator.resetNotice();
+        if (row == 1) {
+            QVERIFY2(cli.waitForLine("Next: row 2, ", 1, 40000), cli.err.constData());
+            simulator.swapModule();
+        }
+    }
+    QCOMPARE(cli.finish(), 0);
+    const QList<QJsonObject> records = cli.records();
+    QCOMPARE(records.size(), 2);
+    const QStringList sites{"Depot 7", "Ivanov, garage"};
+    const QStringList objects{"0102", "0101"};
+    for (int n = 0; n < 2; ++n) {
+        const QJsonObject& r = records.at(n);
+        QCOMPARE(r.value("job").toString(), QString("provision"));
+        QCOMPARE(r.value("site").toString(), sites.at(n));
+        QCOMPARE(r.value("object").toString(), objects.at(n));
+        QCOMPARE(r.value("verdict").toString(), QString("verified"));
+        QCOMPARE(r.value("surface").toString(), QString("command line"));
+        QCOMPARE(r.value("port").toString(), QString("COM 1"));
+        QCOMPARE(r.value("device").toString(), simulator.devicePath());
+    }
 }
 
 // A team's server that refuses at the start of a batch: each module's record waits on

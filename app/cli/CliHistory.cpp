@@ -42,25 +42,26 @@ HistoryRecord cliRecord(const QString& command, const ModuleJob::Result& result,
     return record;
 }
 
+void keepCliJob(JobHistory& history, const QString& command, const ModuleJob::Result& result,
+                const ParameterValues& file, const PortArgument& port, const QString& linkFolder,
+                const QString& site) {
+    // A job that no module answered did nothing to keep.
+    if (!result.started) return;
+    HistoryRecord record = cliRecord(command, result, file);
+    record.site = site;
+    record.port = port.comNumber > 0 ? QStringLiteral("COM %1").arg(port.comNumber) : port.device;
+    record.device = port.comNumber > 0 ? deviceForPort(port.comNumber, linkFolder) : port.device;
+    const QString warning =
+        history.record(record, result.moduleRead ? std::optional(result.module) : std::nullopt);
+    if (!warning.isEmpty()) printErr(warning);
+}
+
 RecordedOutcomes::RecordedOutcomes(const ModuleCommand& command, const QString& location,
                                    const QString& linkFolder, JobOutcomes& outcomes)
-    : command_(command), history_(location),
-      port_(command.port.comNumber > 0 ? QStringLiteral("COM %1").arg(command.port.comNumber)
-                                       : command.port.device),
-      device_(command.port.comNumber > 0 ? deviceForPort(command.port.comNumber, linkFolder)
-                                         : command.port.device),
-      outcomes_(outcomes) {}
+    : command_(command), history_(location), linkFolder_(linkFolder), outcomes_(outcomes) {}
 
 std::optional<int> RecordedOutcomes::afterJob(const ModuleJob::Result& result) {
-    // A job that no module answered did nothing to keep.
-    if (result.started) {
-        HistoryRecord record = cliRecord(commandName(command_), result, command_.file);
-        record.port = port_;
-        record.device = device_;
-        const QString warning =
-            history_.record(record, result.moduleRead ? std::optional(result.module) : std::nullopt);
-        if (!warning.isEmpty()) printErr(warning);
-    }
+    keepCliJob(history_, commandName(command_), result, command_.file, command_.port, linkFolder_);
     return outcomes_.afterJob(result);
 }
 

@@ -2,6 +2,7 @@
 
 #include "JobRunner.h"
 #include "batch/ModuleJob.h"
+#include "batch/PortArgument.h"
 #include "history/JobHistory.h"
 
 namespace zuvori {
@@ -23,10 +24,15 @@ public:
 private:
     const ModuleCommand& command_;
     JobHistory history_;
-    QString port_;
-    QString device_;
+    QString linkFolder_;
     JobOutcomes& outcomes_;
 };
+
+// Keeps one finished job of `command` through `port` in `history` (the site when a
+// sheet's row named it); a warning goes to standard error.
+void keepCliJob(JobHistory& history, const QString& command, const ModuleJob::Result& result,
+                const ParameterValues& file, const PortArgument& port, const QString& linkFolder,
+                const QString& site = QString());
 
 // The record of one finished job of `command` (read, write, compare or provision),
 // before the history fills in who, when and the module's configuration.

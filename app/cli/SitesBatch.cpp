@@ -1,10 +1,11 @@
 #include "SitesBatch.h"
 
-#include "batch/BatchRunner.h"
+#include "CliHistory.h"
 #include "ConfigurationFiles.h"
 #include "Console.h"
 #include "DisplayText.h"
 #include "TerminalQuestions.h"
+#include "batch/BatchRunner.h"
 #include "model/ParameterRules.h"
 #include "model/SitesSheet.h"
 #include "model/WholeFile.h"
@@ -133,7 +134,13 @@ int provisionSites(const CliArguments& arguments, const QString& linkFolder) {
             else
                 printOut(resultLine(record, outcome).toUtf8() + '\n');
         },
+        {},
         {}};
+    JobHistory history(arguments.history.location);
+    output.jobEnded = [&history, &linkFolder](const ModuleJob::Result& result, const SheetRow& row,
+                                              const PortArgument& port) {
+        keepCliJob(history, QStringLiteral("provision"), result, row.values, port, linkFolder, row.site);
+    };
     // At a terminal the operator decides about a module provisioned already and a failed one.
     TerminalQuestions questions;
     if (TerminalQuestions::available())
