@@ -1,5 +1,6 @@
 #include "serial/PortWatcher.h"
 
+#include <QTimer>
 #include <algorithm>
 
 namespace zuvori {
@@ -7,9 +8,11 @@ namespace zuvori {
 namespace {
 constexpr int kLookEveryMs = 1000;
 
-// The same device with the same adapter on it, whichever COM number leads there.
+// The same device with the same adapter on it, whichever COM number leads there. The
+// system may list a new device a moment before it has read the adapter's words: words
+// known on one look and not on the other are still the same adapter.
 bool sameAdapter(const ListedPort& a, const ListedPort& b) {
-    return a.device == b.device && a.adapter == b.adapter;
+    return a.device == b.device && (a.adapter == b.adapter || a.adapter.isEmpty() || b.adapter.isEmpty());
 }
 
 // Each device present once, with the first COM number that leads to it.
@@ -42,16 +45,38 @@ QList<PortChange> portChanges(const QList<ListedPort>& before, const QList<Liste
 }
 
 PortWatcher::PortWatcher(QString linkFolder, QObject* parent)
-    : QObject(parent), linkFolder_(std::move(linkFolder)), ports_(listedPorts(linkFolder_)) {
-    connect(&timer_, &QTimer::timeout, this, &PortWatcher::look);
-    timer_.start(kLookEveryMs);
+    : QObject(parent), linkFolder_(std::move(linkFolder)) {}
+
+PortWatcher::~PortWatcher() {
+    thread_.quit();
+    thread_.wait();
 }
 
-void PortWatcher::look() {
-    QList<ListedPort> now = listedPorts(linkFolder_);
-    if (now == ports_) return;
-    const QList<PortChange> changes = portChanges(ports_, now);
+void PortWatcher::start() {
+    if (thread_.isRunning()) return;
+    // The timer lives on the looking thread and goes with it.
+    auto* timer = new QTimer;
+    timer->setInterval(kLookEveryMs);
+    timer->moveToThread(&thread_);
+    auto look = [this, folder = linkFolder_] {
+        QList<ListedPort> now = listedPorts(folder);
+        QMetaObject::invokeMethod(
+            this, [this, now = std::move(now)]() mutable { take(std::move(now)); }, Qt::QueuedConnection);
+    };
+    connect(&thread_, &QThread::started, timer, [timer, look] {
+        look();
+        timer->start();
+    });
+    connect(timer, &QTimer::timeout, timer, look);
+    connect(&thread_, &QThread::finished, timer, &QObject::deleteLater);
+    thread_.start(QThread::LowPriority);
+}
+
+void PortWatcher::take(QList<ListedPort> now) {
+    if (looked_ && now == ports_) return;
+    const QList<PortChange> changes = looked_ ? portChanges(ports_, now) : QList<PortChange>();
     ports_ = std::move(now);
+    looked_ = true;
     emit changed(changes);
 }
 

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QTimer>
+#include <QThread>
 
 namespace zuvori {
 
@@ -21,34 +21,42 @@ struct PortChange {
 // What came and went from `before` to `after`: first each device present before and
 // not now, then each present now and not before, in listing order, each named with the
 // first COM number that led or leads to it. A device that stays is no news even when
-// another COM number leads to it now (a comN link made to it); another adapter on the
-// same device is one pulled out and another plugged in.
+// another COM number leads to it now (a comN link made to it), or when the system has
+// only now read its adapter's words; another adapter on the same device is one pulled
+// out and another plugged in.
 QList<PortChange> portChanges(const QList<ListedPort>& before, const QList<ListedPort>& after);
 
-// Serial adapters coming and going, and comN links made or removed. It looks at the
-// ports once a second and compares what it sees with the look before. Looking is
-// polling on purpose: Qt Serial Port announces no arrivals, each system has its own way
-// to (udev on Linux, a window message on Windows), and a link made in the link folder is
-// no device event anywhere; one look reads a few small system files.
+// Serial adapters coming and going, and comN links made or removed. Once started it
+// looks at the ports once a second and compares what it sees with the look before.
+// Looking is polling on purpose: Qt Serial Port announces no arrivals, each system has
+// its own way to (udev on Linux, a window message on Windows), and a link made in the
+// link folder is no device event anywhere. A look asks the system's device database
+// (several milliseconds), so it runs on a thread of its own: the window's thread, which
+// paces the frames of a write, never waits for it.
 class PortWatcher : public QObject {
     Q_OBJECT
 public:
     explicit PortWatcher(QString linkFolder, QObject* parent = nullptr);
+    ~PortWatcher() override;
 
-    // The ports as the last look saw them.
+    // Looks now and then once a second.
+    void start();
+    // One look's ports: the first is where the watcher starts from, each later one is
+    // compared with the one before.
+    void take(QList<ListedPort> now);
+    // The ports as the last look saw them; none before the first.
     const QList<ListedPort>& ports() const { return ports_; }
-    // Looks now, as the timer does.
-    void look();
 
 signals:
-    // The ports differ from the last look; `changes` says which came and went (none
-    // when only an absent port's device changed).
+    // The ports differ from the last look (or this is the first); `changes` says which
+    // came and went (none on the first look, or when only an absent port's device changed).
     void changed(const QList<PortChange>& changes);
 
 private:
     QString linkFolder_;
     QList<ListedPort> ports_;
-    QTimer timer_;
+    bool looked_ = false;
+    QThread thread_;
 };
 
 } // namespace zuvori

@@ -59,6 +59,7 @@ private slots:
     void adapterWordsAsTheSystemGivesThem_data();
     void adapterWordsAsTheSystemGivesThem();
     void linkMadeAndRemovedIsSeen();
+    void startedWatcherLooksByItself();
 };
 
 void AdaptersTest::changesBetweenTwoLooks_data() {
@@ -73,6 +74,8 @@ void AdaptersTest::changesBetweenTwoLooks_data() {
         << Ports{kCom1, kFtdiOnCom5} << Ports{kCom1, kNothingOnCom5} << Changes{out(kFtdiOnCom5)};
     QTest::newRow("another adapter on the same device")
         << Ports{kFtdiOnCom5} << Ports{kProlificOnCom5} << Changes{out(kFtdiOnCom5), in(kProlificOnCom5)};
+    QTest::newRow("adapter's words read a look later")
+        << Ports{{5, "/dev/ttyUSB0", true, ""}} << Ports{kFtdiOnCom5} << Changes{};
     QTest::newRow("link made to a pseudo-terminal")
         << Ports{kNothingOnCom7} << Ports{kPtyOnCom7} << Changes{in(kPtyOnCom7)};
     QTest::newRow("link's pseudo-terminal gone")
@@ -159,28 +162,46 @@ void AdaptersTest::linkMadeAndRemovedIsSeen() {
     const QString device = QFileInfo(pty.devicePath()).canonicalFilePath();
     PortWatcher watcher(folder.path());
     QSignalSpy changed(&watcher, &PortWatcher::changed);
-    watcher.look();
-    QCOMPARE(changed.size(), 0);
+    watcher.take(listedPorts(folder.path()));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).value<Changes>(), Changes{});
+    watcher.take(listedPorts(folder.path()));
+    QCOMPARE(changed.size(), 1);
 
     QVERIFY(QFile::link(pty.devicePath(), folder.filePath("com7")));
-    watcher.look();
-    QCOMPARE(changed.size(), 1);
+    watcher.take(listedPorts(folder.path()));
+    QCOMPARE(changed.size(), 2);
     const ListedPort com7{7, device, true, ""};
-    QCOMPARE(changed.at(0).at(0).value<Changes>(), Changes{in(com7)});
+    QCOMPARE(changed.at(1).at(0).value<Changes>(), Changes{in(com7)});
     QCOMPARE(watcher.ports().at(6), com7);
 
     pty.close();
-    watcher.look();
-    QCOMPARE(changed.size(), 2);
-    QCOMPARE(changed.at(1).at(0).value<Changes>(), Changes{out(com7)});
+    watcher.take(listedPorts(folder.path()));
+    QCOMPARE(changed.size(), 3);
+    QCOMPARE(changed.at(2).at(0).value<Changes>(), Changes{out(com7)});
     QCOMPARE(watcher.ports().at(6), (ListedPort{7, device, false, ""}));
 
     // The link removed: COM 7 leads where it does by default, and nothing came or went.
     QVERIFY(QFile::remove(folder.filePath("com7")));
-    watcher.look();
+    watcher.take(listedPorts(folder.path()));
     QCOMPARE(watcher.ports().at(6), (ListedPort{7, "/dev/ttyUSB2", false, ""}));
-    QCOMPARE(changed.size(), 3);
-    QCOMPARE(changed.at(2).at(0).value<Changes>(), Changes{});
+    QCOMPARE(changed.size(), 4);
+    QCOMPARE(changed.at(3).at(0).value<Changes>(), Changes{});
+}
+
+// Started, the watcher looks on its own: a link made is seen without being asked.
+void AdaptersTest::startedWatcherLooksByItself() {
+    QTemporaryDir folder;
+    Pty pty;
+    QVERIFY(pty.isValid());
+    PortWatcher watcher(folder.path());
+    QSignalSpy changed(&watcher, &PortWatcher::changed);
+    watcher.start();
+    QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 1, 15000);
+    QVERIFY(QFile::link(pty.devicePath(), folder.filePath("com11")));
+    QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 2, 15000);
+    const ListedPort com11{11, QFileInfo(pty.devicePath()).canonicalFilePath(), true, ""};
+    QCOMPARE(changed.at(1).at(0).value<Changes>(), Changes{in(com11)});
 }
 
 QTEST_GUILESS_MAIN(AdaptersTest)

@@ -36,6 +36,11 @@ struct Desk {
         desk.show();
         if (!QTest::qWaitForWindowExposed(&desk)) qWarning("window not exposed");
     }
+    // The desk's first look at the ports, which what comes later is compared with, is
+    // taken off the window's thread: it is done once the entries have their tooltips.
+    bool firstLookTaken() {
+        return QTest::qWaitFor([this] { return !tip(16).isEmpty(); }, kLookWaitMs);
+    }
     QComboBox* portList() { return desk.findChild<QComboBox*>("cmbPort2"); }
     // What the status bar shows over the work's sentence.
     QString news() { return desk.statusBar()->currentMessage(); }
@@ -72,6 +77,7 @@ private slots:
 void DeskAdaptersTest::plugAndPullAreSaidAndShownInTheList() {
     if (QFileInfo::exists("/dev/ttyUSB2")) QSKIP("COM 7 leads to an adapter on this machine");
     Desk d;
+    QVERIFY(d.firstLookTaken());
     QCOMPARE(d.tip(7), QString("COM 7: /dev/ttyUSB2 (absent)"));
 
     Pty pty;
@@ -99,6 +105,7 @@ void DeskAdaptersTest::plugAndPullAreSaidAndShownInTheList() {
 // in it is shown as it is in the bar and in the list's tooltip.
 void DeskAdaptersTest::namesAreNeverMarkup() {
     Desk d;
+    QVERIFY(d.firstLookTaken());
     const QString device = d.folder.filePath("<b>adapter &amp; co");
     QFile file(device);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -119,6 +126,7 @@ void DeskAdaptersTest::workSaysItsSentenceOverTheNews() {
     d.desk.terminal().receive(QByteArray(1, char(0xA4)));
     d.desk.terminal().receive(QByteArray(1, char(0xC2)));
     emit d.desk.terminal().findChild<LinkTimer*>("Timer2")->tick();
+    QVERIFY(d.firstLookTaken());
     Pty pty;
     QVERIFY(pty.isValid());
     QVERIFY(QFile::link(pty.devicePath(), d.link(9)));

@@ -7,7 +7,6 @@ namespace zuvori {
 
 AdapterNotices::AdapterNotices(QComboBox* portList, const QString& linkFolder, QObject* parent)
     : QObject(parent), portList_(portList), watcher_(linkFolder) {
-    showTips();
     connect(&watcher_, &PortWatcher::changed, this, [this](const QList<PortChange>& changes) {
         showTips();
         QStringList sentences;
@@ -15,6 +14,7 @@ AdapterNotices::AdapterNotices(QComboBox* portList, const QString& linkFolder, Q
             sentences << sentence(change);
         if (!sentences.isEmpty()) emit said(sentences.join(QStringLiteral("; ")));
     });
+    watcher_.start();
 }
 
 QString AdapterNotices::sentence(const PortChange& change) {
