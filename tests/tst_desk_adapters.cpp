@@ -2,21 +2,17 @@
 // link made in the desk's link folder to a pseudo-terminal: the status bar says which
 // came or went, and the port list's entries keep their texts while their tooltips name
 // the device and whether it is there.
-#include "serial/LinkTimer.h"
-#include "serial/SerialPort.h"
 #include "support/Pty.h"
+#include "support/ShownDesk.h"
 #include "support/WindowDriver.h"
-#include "ui/ControlCatalogue.h"
 #include "ui/DeskWindow.h"
 #include "ui/FieldNarration.h"
-#include "ui/TerminalWindow.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocumentFragment>
 
@@ -27,15 +23,9 @@ namespace {
 // Long enough for a look at the ports (once a second) on a busy machine.
 constexpr int kLookWaitMs = 15000;
 
-struct Desk {
-    QTemporaryDir folder;
-    SerialPort port{folder.path()};
-    DeskWindow desk{port};
-
-    Desk() {
-        desk.show();
-        if (!QTest::qWaitForWindowExposed(&desk)) qWarning("window not exposed");
-    }
+// The desk with what a test of its adapters reads off it.
+struct Desk : ShownDesk {
+    using ShownDesk::ShownDesk;
     // The desk's first look at the ports, which what comes later is compared with, is
     // taken off the window's thread: it is done once the entries have their tooltips.
     bool firstLookTaken() {
@@ -119,19 +109,14 @@ void DeskAdaptersTest::namesAreNeverMarkup() {
 // The news of an adapter gives way as soon as the work has something to say: here,
 // what the field entered means.
 void DeskAdaptersTest::workSaysItsSentenceOverTheNews() {
-    Desk d;
-    d.desk.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&d.desk));
-    // Reset notice, Program confirmed, the reset window over: every field takes keys.
-    d.desk.terminal().receive(QByteArray(1, char(0xA4)));
-    d.desk.terminal().receive(QByteArray(1, char(0xC2)));
-    emit d.desk.terminal().findChild<LinkTimer*>("Timer2")->tick();
+    Desk d(ShownDesk::Shown::Active);
+    d.enterProgramMode();
     QVERIFY(d.firstLookTaken());
     Pty pty;
     QVERIFY(pty.isValid());
     QVERIFY(QFile::link(pty.devicePath(), d.link(9)));
     QTRY_VERIFY_WITH_TIMEOUT(d.news().startsWith("Serial adapter plugged in on COM 9: "), kLookWaitMs);
-    auto* field = d.desk.findChild<QLineEdit*>(catalogue::fieldControl(Field::ALsense).objectName);
+    QLineEdit* field = d.field(Field::ALsense);
     click(field);
     QVERIFY(field->hasFocus());
     QCOMPARE(d.news(), QString());
