@@ -63,10 +63,8 @@ void PortWatcher::start() {
         QMetaObject::invokeMethod(
             this, [this, now = std::move(now)]() mutable { take(std::move(now)); }, Qt::QueuedConnection);
     };
-    connect(&thread_, &QThread::started, timer, [timer, look] {
-        look();
-        timer->start();
-    });
+    // The first look a moment after the start, not while the window is being built.
+    connect(&thread_, &QThread::started, timer, qOverload<>(&QTimer::start));
     connect(timer, &QTimer::timeout, timer, look);
     connect(&thread_, &QThread::finished, timer, &QObject::deleteLater);
     thread_.start(QThread::LowPriority);

@@ -39,7 +39,7 @@ public:
     explicit PortWatcher(QString linkFolder, QObject* parent = nullptr);
     ~PortWatcher() override;
 
-    // Looks now and then once a second.
+    // Looks once a second, the first time a second from now.
     void start();
     // One look's ports: the first is where the watcher starts from, each later one is
     // compared with the one before.
