@@ -246,7 +246,7 @@ void HistoryCliTest::aHistoryThatCannotBeWrittenLeavesTheJobAsItIs() {
 void HistoryCliTest::aSitesBatchKeepsEachModuleWithItsSite() {
     FreshHistory fresh(onServer());
     Cli cli;
-    if (onServer()) cli.history = fresh.location;
+    if (onServer()) cli.commonArguments = {"--history", fresh.location};
     cli.writeFile("site.r5k9", writeConfiguration(siteConfiguration("0001")));
     cli.writeFile("sites.csv", "site,object\r\n\"Ivanov, garage\",101\r\nDepot 7,102\r\n");
     SimulatorProcess simulator(cli.linkPath(1), {});
