@@ -31,6 +31,20 @@ QString unsendableReason(Field field, const QString& text) {
     return QStringLiteral("%1: %2 cannot be sent to the module.").arg(name, describeCharacter(*character));
 }
 
+// The window's two options and its tick give 1 or 0; values taken whole (a file, a
+// record) may hold another byte that a module once held. It goes to no module.
+QString oddByteReason(const ParameterValues& shown) {
+    if (shown.ringMode && *shown.ringMode > 1)
+        return QStringLiteral("%1: the byte %2 is neither RING-ALARM (1) nor RING-RESTORE (0).")
+            .arg(QString::fromLatin1(setting(Holder::RingMode).name))
+            .arg(*shown.ringMode);
+    if (shown.outputReverseByte)
+        return QStringLiteral("%1: the byte %2 is neither on (1) nor off (0).")
+            .arg(QString::fromLatin1(setting(Holder::OutputReverse).name))
+            .arg(*shown.outputReverseByte);
+    return {};
+}
+
 } // namespace
 
 // A refused "Write par.": nothing is sent, and the box says why. A write still sending
@@ -59,7 +73,8 @@ void ModuleSession::endWritePartSent(WriteFailure reason, const QString& detail)
     emitEvent(event::WriteFailed{reason, {}, detail, {}});
 }
 
-// "Write par.": checks the seventeen fields in their fixed order, then the GPRS texts.
+// "Write par.": checks the seventeen fields in their fixed order, then the GPRS texts,
+// then the bytes of the ring mode and the output reverse.
 // The first wrong number is emptied, a text that cannot be sent stays to be corrected;
 // either way its label turns red and nothing is sent. When all pass the object number
 // is rewritten as four digits, phone numbers lose their blanks, and the frames start
@@ -86,6 +101,10 @@ void ModuleSession::write(const ParameterValues& shown) {
             refuse(p.field, reason);
             return;
         }
+    }
+    if (const QString reason = oddByteReason(shown); !reason.isEmpty()) {
+        refuse(std::nullopt, reason);
+        return;
     }
     // The write replaces any read still running: its replies would mix with the
     // write's acknowledgements.

@@ -16,6 +16,7 @@
 #include "ui/TerminalWindow.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -120,6 +121,7 @@ private slots:
     void aFullDiskKeepsTheOldFile_data();
     void aFullDiskKeepsTheOldFile();
     void whatAModuleHoldsIsSavedAndOpenedAsItIs();
+    void anOutputReverseByteTheTickCannotShowIsKept();
 };
 
 void DeskFilesTest::openRefusesWhatIsNoFile_data() {
@@ -289,6 +291,57 @@ void DeskFilesTest::whatAModuleHoldsIsSavedAndOpenedAsItIs() {
              QStringList{"GSM_1: \"\" is not a phone number (digits, with an optional leading \"+\")"});
     QTest::qWait(600); // a write would have sent its first frame by now
     QCOMPARE(pty.readAvailable(), QByteArray());
+}
+
+// A file holding a byte of block 21 that the tick cannot show (2, as a module may hold
+// it): the window keeps it, so Save gives it back as it was and "Write par." refuses it,
+// sending nothing. Once the operator changes the tick, the tick is what is kept.
+void DeskFilesTest::anOutputReverseByteTheTickCannotShowIsKept() {
+    Desk d;
+    // What the window shows, but for that byte.
+    QByteArray held = writeConfiguration(d.terminal().shownValues());
+    QVERIFY(held.contains("\"outputReverse\": false,"));
+    held.replace("\"outputReverse\": false,", "\"outputReverse\": 2,");
+    put(d.path("held.r5k9"), held);
+    ModalBoxes boxes;
+    d.command("Open", d.path("held.r5k9"));
+    QCOMPARE(boxes.texts, QStringList());
+    auto* tick = d.terminal().findChild<QCheckBox*>("Check10");
+    QVERIFY(!tick->isChecked());
+    QCOMPARE(d.terminal().unwrittenChanges(), QStringList{"Output reverse"});
+    const QString refusal = "SMS-OUTPUT REVERSE: the byte 2 is neither on (1) nor off (0).";
+
+    d.command("Save", d.path("again.r5k9"));
+    QCOMPARE(boxes.texts, QStringList());
+    QVERIFY2(contents(d.path("again.r5k9")).contains("\"outputReverse\": 2,"),
+             contents(d.path("again.r5k9")));
+    QCOMPARE(d.desk.statusSentence(), "Saved again.r5k9; a write refuses it as it stands: " + refusal);
+
+    // On an open port (a pseudo-terminal with no module), in program mode.
+    Pty pty;
+    QVERIFY(pty.isValid());
+    QVERIFY(d.openPortOn(pty.devicePath()));
+    d.enterProgramMode();
+    click(d.terminal().findChild<QPushButton*>("Command4"));
+    QTRY_COMPARE(boxes.texts, QStringList{"Error parameters!!!"});
+    QCOMPARE(boxes.details, QStringList{refusal});
+    QCOMPARE(d.desk.statusSentence(), QString("Nothing was written: a value cannot go to the module"));
+    QTest::qWait(600); // a write would have sent its first frame by now
+    QCOMPARE(pty.readAvailable(), QByteArray());
+
+    // Ticked, then unticked again: the tick's value is saved.
+    click(tick);
+    QVERIFY(tick->isChecked());
+    d.command("Save", d.path("ticked.r5k9"));
+    QVERIFY2(contents(d.path("ticked.r5k9")).contains("\"outputReverse\": true,"),
+             contents(d.path("ticked.r5k9")));
+    click(tick);
+    QVERIFY(!tick->isChecked());
+    d.command("Save", d.path("unticked.r5k9"));
+    QVERIFY2(contents(d.path("unticked.r5k9")).contains("\"outputReverse\": false,"),
+             contents(d.path("unticked.r5k9")));
+    QCOMPARE(d.desk.statusSentence(), QString("Saved unticked.r5k9"));
+    QCOMPARE(d.terminal().unwrittenChanges(), QStringList());
 }
 
 QTEST_MAIN(DeskFilesTest)

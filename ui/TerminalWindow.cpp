@@ -263,6 +263,11 @@ void TerminalWindow::connectHandlers() {
         connect(box, &QCheckBox::toggled, this, [this] { refreshMarks(); });
     for (QRadioButton* option : option1_)
         connect(option, &QRadioButton::toggled, this, [this] { refreshMarks(); });
+    // The operator's tick says on or off: a byte held from a file gives way to it.
+    connect(check10_, &QCheckBox::clicked, this, [this] {
+        outputReverseByte_.reset();
+        refreshMarks();
+    });
     connect(fields_.at(Field::SRV), &QLineEdit::textChanged, this, [this] { serverCountChange(); });
 }
 
@@ -427,6 +432,7 @@ ParameterValues TerminalWindow::shownValues() const {
     if (option1_[0]->isChecked()) values.ringMode = 1;
     if (option1_[1]->isChecked()) values.ringMode = 0;
     values.outputReverse = check10_->isChecked();
+    values.outputReverseByte = outputReverseByte_;
     return values;
 }
 
@@ -463,6 +469,7 @@ void TerminalWindow::display(const SessionEvent& event) {
         if (!e->readBack || !editedAfterSending(e->block, shownValues(), e->values))
             showBlock(e->block, e->values);
     } else if (std::holds_alternative<event::OutputReverseUnread>(event)) {
+        outputReverseByte_.reset();
         check10_->setChecked(false);
         check10_->setBackgroundRole(QPalette::Dark);
     } else if (const auto* e = std::get_if<event::FieldText>(&event))
@@ -477,6 +484,8 @@ void TerminalWindow::display(const SessionEvent& event) {
 void TerminalWindow::showValues(const ParameterValues& values) {
     for (int index = 1; index <= kBlockCount; ++index)
         showBlock(index, values);
+    // Values taken whole keep a byte of block 21 that the tick cannot show.
+    outputReverseByte_ = values.outputReverseByte;
     refreshMarks();
 }
 
@@ -527,7 +536,8 @@ bool TerminalWindow::settingChanged(Holder holder, const ParameterValues& shown)
     case Holder::RingMode:
         return shown.ringMode != baseline_.ringMode;
     case Holder::OutputReverse:
-        return shown.outputReverse != baseline_.outputReverse;
+        return shown.outputReverse != baseline_.outputReverse ||
+               (shown.outputReverseByte && shown.outputReverseByte != baseline_.outputReverseByte);
     }
     return false;
 }
@@ -554,7 +564,7 @@ void TerminalWindow::refreshMarks() {
         markChanged(flagBox(f.flag), flagSet(shown, f.flag) != flagSet(baseline_, f.flag));
     for (QRadioButton* option : option1_)
         markChanged(option, shown.ringMode != baseline_.ringMode);
-    markChanged(check10_, shown.outputReverse != baseline_.outputReverse);
+    markChanged(check10_, settingChanged(Holder::OutputReverse, shown));
 }
 
 void TerminalWindow::showBlock(int index, const ParameterValues& values) {
@@ -574,6 +584,8 @@ void TerminalWindow::showBlock(int index, const ParameterValues& values) {
         if (values.ringMode == 0) option1_[1]->setChecked(true);
         return;
     case Holder::OutputReverse:
+        // A read's answer shows as the tick shows it, and a write sends the tick.
+        outputReverseByte_.reset();
         check10_->setBackgroundRole(QPalette::Button);
         check10_->setChecked(values.outputReverse);
         return;

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -47,7 +48,8 @@ public:
 
     // What the parameter controls hold now.
     ParameterValues shownValues() const;
-    // Fills every parameter control, as a read of all 21 blocks would; nothing is sent.
+    // Fills every parameter control, as a read of every block would; nothing is sent. A
+    // byte of block 21 that the tick cannot show is kept (see outputReverseByte_).
     void showValues(const ParameterValues& values);
 
     // Gives every field label its normal colour back: what marked one (a refused value,
@@ -142,6 +144,9 @@ private:
     QPushButton* activeButton_ = nullptr;
     std::array<QCheckBox*, kFlagCount> flagBoxes_{}; // indexed by Flag
     QCheckBox* check10_ = nullptr;
+    // A byte of block 21 other than 0 or 1, from values shown whole (a file), kept as it
+    // was until the operator changes the tick; a write refuses it.
+    std::optional<quint8> outputReverseByte_;
     std::array<QRadioButton*, 2> option1_{};
     QButtonGroup* optionGroup_ = nullptr;
     QPushButton* portButton_ = nullptr;
