@@ -1,6 +1,7 @@
 #include "batch/ModuleJob.h"
 
 #include "batch/JobWords.h"
+#include "model/ParameterCatalogue.h"
 #include "protocol/ModuleSession.h"
 #include "serial/SerialPort.h"
 #include "serial/SessionLink.h"
@@ -11,6 +12,12 @@ namespace {
 // How long the "Active" frame may take to leave before the program gives up on it:
 // one byte at 19200 baud takes well under a millisecond.
 constexpr int kActiveSendMs = 2000;
+
+QString writingBegins() {
+    return QStringLiteral("Program mode: writing the %1 blocks, %2 ms apart...")
+        .arg(kBlockCount)
+        .arg(kWritePaceMs);
+}
 } // namespace
 
 ModuleJob::ModuleJob(SerialPort& port, SessionLink& link, Operation operation, const ParameterValues& file,
@@ -119,11 +126,11 @@ void ModuleJob::onEvents(const QList<SessionEvent>& events) {
         noticeWait_.stop();
         switch (operation_) {
         case Operation::Read:
-            emit said(QStringLiteral("Program mode: reading the 21 blocks..."));
+            emit said(QStringLiteral("Program mode: reading the %1 blocks...").arg(kBlockCount));
             link_.drive([](ModuleSession& s) { s.read(); });
             break;
         case Operation::Compare:
-            emit said(QStringLiteral("Program mode: reading the 21 blocks to compare..."));
+            emit said(QStringLiteral("Program mode: reading the %1 blocks to compare...").arg(kBlockCount));
             link_.drive([](ModuleSession& s) { s.compare(); });
             break;
         case Operation::Write:
@@ -134,7 +141,7 @@ void ModuleJob::onEvents(const QList<SessionEvent>& events) {
                 link_.drive([](ModuleSession& s) { s.compare(); });
                 break;
             }
-            emit said(QStringLiteral("Program mode: writing the 21 blocks, 500 ms apart..."));
+            emit said(writingBegins());
             link_.drive([this](ModuleSession& s) { s.write(file_); });
             break;
         }
@@ -151,7 +158,7 @@ void ModuleJob::writeValues(const ParameterValues& values) {
     if (done_ || !identityAwaited_) return;
     identityAwaited_ = false;
     file_ = values;
-    emit said(QStringLiteral("Program mode: writing the 21 blocks, 500 ms apart..."));
+    emit said(writingBegins());
     // The write replaces the identity's read, if still running.
     link_.drive([this](ModuleSession& s) { s.write(file_); });
 }

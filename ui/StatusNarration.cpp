@@ -96,7 +96,7 @@ void StatusNarration::outcome(const SessionEvent& event) {
             tell(QStringLiteral("Nothing was written: a value cannot go to the module"));
     } else if (std::holds_alternative<event::CompareCompleted>(event)) {
         readTime_.invalidate();
-        tell(QStringLiteral("Compared 21 blocks with the window"));
+        tell(QStringLiteral("Compared %1 blocks with the window").arg(kBlockCount));
     } else if (std::holds_alternative<event::ReadCompleted>(event)) {
         tell(QStringLiteral("Read %1 blocks in %2 s")
                  .arg(kBlockCount)

@@ -3,6 +3,7 @@
 #include "Console.h"
 #include "ModuleCommand.h"
 #include "PortFinder.h"
+#include "model/ParameterCatalogue.h"
 #include "serial/SerialPort.h"
 #include "serial/SessionLink.h"
 
@@ -11,8 +12,8 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 namespace zuvori {
 
@@ -31,7 +32,8 @@ void showProgress(ModuleJob& job) {
     });
     if (isatty(STDERR_FILENO))
         QObject::connect(&job, &ModuleJob::progressed, [](int blocks) {
-            std::fprintf(stderr, "\r[%-21s] %2d/21", qPrintable(QString(blocks, QLatin1Char('#'))), blocks);
+            std::fprintf(stderr, "\r[%-*s] %2d/%d", kBlockCount,
+                         qPrintable(QString(blocks, QLatin1Char('#'))), blocks, kBlockCount);
             std::fflush(stderr);
         });
 }
