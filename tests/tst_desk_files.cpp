@@ -15,8 +15,8 @@
 #include "ui/LineMonitor.h"
 #include "ui/TerminalWindow.h"
 
+#include <QAbstractButton>
 #include <QAction>
-#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -121,7 +121,8 @@ private slots:
     void aFullDiskKeepsTheOldFile_data();
     void aFullDiskKeepsTheOldFile();
     void whatAModuleHoldsIsSavedAndOpenedAsItIs();
-    void anOutputReverseByteTheTickCannotShowIsKept();
+    void aByteTheControlsCannotShowIsKept_data();
+    void aByteTheControlsCannotShowIsKept();
 };
 
 void DeskFilesTest::openRefusesWhatIsNoFile_data() {
@@ -293,28 +294,59 @@ void DeskFilesTest::whatAModuleHoldsIsSavedAndOpenedAsItIs() {
     QCOMPARE(pty.readAvailable(), QByteArray());
 }
 
-// A file holding a byte of block 21 that the tick cannot show (2, as a module may hold
-// it): the window keeps it, so Save gives it back as it was and "Write par." refuses it,
-// sending nothing. Once the operator changes the tick, the tick is what is kept.
-void DeskFilesTest::anOutputReverseByteTheTickCannotShowIsKept() {
+// A file holding a byte of block 20 or 21 that the window's controls cannot show (2, as
+// a module may hold it): the window keeps it, so Save gives it back as it was and
+// "Write par." refuses it, sending nothing. Once the operator clicks the control, what
+// the control shows is what is kept.
+void DeskFilesTest::aByteTheControlsCannotShowIsKept_data() {
+    QTest::addColumn<QByteArray>("shownLine"); // as the window's own values save it
+    QTest::addColumn<QByteArray>("heldLine");  // the same, with the byte
+    QTest::addColumn<QString>("change");       // the change not yet in the module
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QStringList>("clicked");       // the controls clicked, in turn
+    QTest::addColumn<QByteArrayList>("savedLines"); // Saved after each click
+
+    QTest::newRow("output reverse, block 21")
+        << QByteArray("\"outputReverse\": false,") << QByteArray("\"outputReverse\": 2,") << "Output reverse"
+        << "SMS-OUTPUT REVERSE: the byte 2 is neither on (1) nor off (0)."
+        << QStringList{"Check10", "Check10"}
+        << QByteArrayList{"\"outputReverse\": true,", "\"outputReverse\": false,"};
+    QTest::newRow("ring mode, block 20")
+        << QByteArray("\"ringMode\": \"alarm\",") << QByteArray("\"ringMode\": 2,") << "Ring mode"
+        << "Ring mode: the byte 2 is neither RING-ALARM (1) nor RING-RESTORE (0)."
+        << QStringList{"Option1_1", "Option1_0"}
+        << QByteArrayList{"\"ringMode\": \"restore\",", "\"ringMode\": \"alarm\","};
+}
+
+void DeskFilesTest::aByteTheControlsCannotShowIsKept() {
+    QFETCH(QByteArray, shownLine);
+    QFETCH(QByteArray, heldLine);
+    QFETCH(QString, change);
+    QFETCH(QString, refusal);
+    QFETCH(QStringList, clicked);
+    QFETCH(QByteArrayList, savedLines);
     Desk d;
     // What the window shows, but for that byte.
     QByteArray held = writeConfiguration(d.terminal().shownValues());
-    QVERIFY(held.contains("\"outputReverse\": false,"));
-    held.replace("\"outputReverse\": false,", "\"outputReverse\": 2,");
+    QVERIFY2(held.contains(shownLine), held);
+    held.replace(shownLine, heldLine);
     put(d.path("held.r5k9"), held);
+    auto ticks = [&d] {
+        QList<bool> ticked;
+        for (const char* name : {"Check10", "Option1_0", "Option1_1"})
+            ticked << d.terminal().findChild<QAbstractButton*>(name)->isChecked();
+        return ticked;
+    };
+    const QList<bool> before = ticks();
     ModalBoxes boxes;
     d.command("Open", d.path("held.r5k9"));
     QCOMPARE(boxes.texts, QStringList());
-    auto* tick = d.terminal().findChild<QCheckBox*>("Check10");
-    QVERIFY(!tick->isChecked());
-    QCOMPARE(d.terminal().unwrittenChanges(), QStringList{"Output reverse"});
-    const QString refusal = "SMS-OUTPUT REVERSE: the byte 2 is neither on (1) nor off (0).";
+    QCOMPARE(ticks(), before); // no control can show the byte
+    QCOMPARE(d.terminal().unwrittenChanges(), QStringList{change});
 
     d.command("Save", d.path("again.r5k9"));
     QCOMPARE(boxes.texts, QStringList());
-    QVERIFY2(contents(d.path("again.r5k9")).contains("\"outputReverse\": 2,"),
-             contents(d.path("again.r5k9")));
+    QVERIFY2(contents(d.path("again.r5k9")).contains(heldLine), contents(d.path("again.r5k9")));
     QCOMPARE(d.desk.statusSentence(), "Saved again.r5k9; a write refuses it as it stands: " + refusal);
 
     // On an open port (a pseudo-terminal with no module), in program mode.
@@ -329,18 +361,15 @@ void DeskFilesTest::anOutputReverseByteTheTickCannotShowIsKept() {
     QTest::qWait(600); // a write would have sent its first frame by now
     QCOMPARE(pty.readAvailable(), QByteArray());
 
-    // Ticked, then unticked again: the tick's value is saved.
-    click(tick);
-    QVERIFY(tick->isChecked());
-    d.command("Save", d.path("ticked.r5k9"));
-    QVERIFY2(contents(d.path("ticked.r5k9")).contains("\"outputReverse\": true,"),
-             contents(d.path("ticked.r5k9")));
-    click(tick);
-    QVERIFY(!tick->isChecked());
-    d.command("Save", d.path("unticked.r5k9"));
-    QVERIFY2(contents(d.path("unticked.r5k9")).contains("\"outputReverse\": false,"),
-             contents(d.path("unticked.r5k9")));
-    QCOMPARE(d.desk.statusSentence(), QString("Saved unticked.r5k9"));
+    // Clicked away and back: what the control shows is saved.
+    for (int i = 0; i < clicked.size(); ++i) {
+        click(d.terminal().findChild<QAbstractButton*>(clicked[i]));
+        const QString saved = d.folder.filePath(QString("clicked%1.r5k9").arg(i));
+        d.command("Save", saved);
+        QVERIFY2(contents(saved).contains(savedLines[i]), contents(saved));
+    }
+    QCOMPARE(d.desk.statusSentence(), QString("Saved clicked1.r5k9"));
+    QCOMPARE(ticks(), before);
     QCOMPARE(d.terminal().unwrittenChanges(), QStringList());
 }
 

@@ -268,6 +268,12 @@ void TerminalWindow::connectHandlers() {
         outputReverseByte_.reset();
         refreshMarks();
     });
+    // Likewise a chosen option gives the ring mode byte held from a file way.
+    for (QRadioButton* option : option1_)
+        connect(option, &QRadioButton::clicked, this, [this] {
+            ringModeByte_.reset();
+            refreshMarks();
+        });
     connect(fields_.at(Field::SRV), &QLineEdit::textChanged, this, [this] { serverCountChange(); });
 }
 
@@ -431,6 +437,7 @@ ParameterValues TerminalWindow::shownValues() const {
         setFlag(values, f.flag, flagBox(f.flag)->isChecked());
     if (option1_[0]->isChecked()) values.ringMode = 1;
     if (option1_[1]->isChecked()) values.ringMode = 0;
+    if (ringModeByte_) values.ringMode = ringModeByte_;
     values.outputReverse = check10_->isChecked();
     values.outputReverseByte = outputReverseByte_;
     return values;
@@ -484,7 +491,8 @@ void TerminalWindow::display(const SessionEvent& event) {
 void TerminalWindow::showValues(const ParameterValues& values) {
     for (int index = 1; index <= kBlockCount; ++index)
         showBlock(index, values);
-    // Values taken whole keep a byte of block 21 that the tick cannot show.
+    // Values taken whole keep a byte of block 20 or 21 that the controls cannot show.
+    if (values.ringMode > 1) ringModeByte_ = values.ringMode;
     outputReverseByte_ = values.outputReverseByte;
     refreshMarks();
 }
@@ -579,7 +587,8 @@ void TerminalWindow::showBlock(int index, const ParameterValues& values) {
             flagBox(f.flag)->setChecked(flagSet(values, f.flag));
         return;
     case Holder::RingMode:
-        // Any other value leaves the options as they stand.
+        // Any other value leaves the options as they stand; a write sends the options.
+        ringModeByte_.reset();
         if (values.ringMode == 1) option1_[0]->setChecked(true);
         if (values.ringMode == 0) option1_[1]->setChecked(true);
         return;

@@ -49,7 +49,8 @@ public:
     // What the parameter controls hold now.
     ParameterValues shownValues() const;
     // Fills every parameter control, as a read of every block would; nothing is sent. A
-    // byte of block 21 that the tick cannot show is kept (see outputReverseByte_).
+    // byte of block 20 or 21 that the controls cannot show is kept (see ringModeByte_,
+    // outputReverseByte_).
     void showValues(const ParameterValues& values);
 
     // Gives every field label its normal colour back: what marked one (a refused value,
@@ -147,6 +148,8 @@ private:
     // A byte of block 21 other than 0 or 1, from values shown whole (a file), kept as it
     // was until the operator changes the tick; a write refuses it.
     std::optional<quint8> outputReverseByte_;
+    // Likewise a ring mode byte other than 0 or 1, until the operator clicks an option.
+    std::optional<quint8> ringModeByte_;
     std::array<QRadioButton*, 2> option1_{};
     QButtonGroup* optionGroup_ = nullptr;
     QPushButton* portButton_ = nullptr;
