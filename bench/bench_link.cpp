@@ -48,7 +48,7 @@ double timeRead(ModuleBench& bench) {
     bool sawLast = false;
     const auto connection = QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
         if (value == 21) sawLast = true;
-        if (value == 0 && sawLast && bench.window.linkState().readStep == 0 && finished == 0)
+        if (value == 0 && sawLast && bench.window.session().readStep() == 0 && finished == 0)
             finished = nowMs();
     });
     const double start = nowMs();
@@ -61,7 +61,7 @@ double timeRead(ModuleBench& bench) {
 void fullReadAgainstTheLine() {
     ModuleBench bench({"--paced"});
     bench.openAndEnterProgramMode();
-    QTRY_VERIFY_WITH_TIMEOUT(!bench.window.linkState().resetSeen, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!bench.window.session().resetSeen(), 3000);
     // The bytes on the wire: 21 two-byte requests and the module's replies.
     const QJsonObject eeprom = bench.module->report().value("eeprom").toObject();
     int bytes = 21 * 2;
@@ -90,7 +90,7 @@ void lineMonitorCost() {
     QObject::connect(&bench.window.link(), &SessionLink::frameSent, &monitor, &LineMonitor::noteSent);
     QObject::connect(&bench.window.link(), &SessionLink::bytesReceived, &monitor, &LineMonitor::noteReceived);
     bench.openAndEnterProgramMode();
-    QTRY_VERIFY_WITH_TIMEOUT(!bench.window.linkState().resetSeen, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!bench.window.session().resetSeen(), 3000);
     // Closed and open in turn, so that whatever else the machine does falls on both alike.
     std::vector<double> closed, open;
     for (int i = 0; i < 9; ++i) {
@@ -262,7 +262,7 @@ struct ThreadBench {
         QTRY_COMPARE(window.findChild<QLabel*>("labStat")->text(), QString(" Program mode "));
     }
     void waitForRead() {
-        waitUntil([this] { return window.linkState().readStep == 0; }, 10000);
+        waitUntil([this] { return window.session().readStep() == 0; }, 10000);
     }
 };
 
@@ -299,7 +299,7 @@ void writePacing() {
         ticks.clear();
         const double clicked = nowMs();
         click(bench.window.findChild<QPushButton*>("Command4"));
-        waitUntil([&] { return bench.window.linkState().writeStep == 0; }, 15000);
+        waitUntil([&] { return bench.window.session().writeStep() == 0; }, 15000);
         bench.waitForRead();
         if (bench.window.findChild<QLabel*>("labStat")->text() == QLatin1String(" Write verified "))
             ++verified;

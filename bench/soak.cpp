@@ -182,7 +182,7 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs) {
 }
 
 bool readDone(ModuleBench& bench) {
-    return bench.window.linkState().readStep == 0 &&
+    return bench.window.session().readStep() == 0 &&
            bench.control<QProgressBar>("ProgressBar1")->value() == 0;
 }
 
@@ -226,8 +226,8 @@ void soakWrite(ModuleBench& bench, ModalBoxes& boxes, QRandomGenerator& random, 
     const int requestsBefore = bench.module->frames("read");
     click(bench.control<QPushButton>("Command4"));
     bool reset = false;
-    if (resetAt > 0 && waitFor([&] { return bench.window.linkState().writeStep >= resetAt; }, 20000) &&
-        bench.window.linkState().writeStep != 0) {
+    if (resetAt > 0 && waitFor([&] { return bench.window.session().writeStep() >= resetAt; }, 20000) &&
+        bench.window.session().writeStep() != 0) {
         bench.module->resetNotice();
         reset = waitFor([&] { return bench.status() == " RESET "; }, 3000);
         if (random.bounded(2)) {
@@ -235,7 +235,7 @@ void soakWrite(ModuleBench& bench, ModalBoxes& boxes, QRandomGenerator& random, 
             click(bench.control<QPushButton>("Command5"));
         }
     }
-    const bool ended = waitFor([&] { return bench.window.linkState().writeStep == 0; }, 30000) &&
+    const bool ended = waitFor([&] { return bench.window.session().writeStep() == 0; }, 30000) &&
                        waitFor([&] { return readDone(bench); }, 15000);
     const QString verdict = bench.status();
     tally.readRequests += bench.module->frames("read") - requestsBefore;
@@ -299,7 +299,7 @@ int main(int argc, char* argv[]) {
     ModuleBench bench({"--chunks", "1-9", "--garbage", "5", "--malformed-rate", "5", "--lose-writes",
                        options.value(loseOption), "--seed", seed});
     bench.openAndEnterProgramMode();
-    waitFor([&] { return !bench.window.linkState().resetSeen; }, 3000);
+    waitFor([&] { return !bench.window.session().resetSeen(); }, 3000);
 
     QElapsedTimer clock;
     clock.start();

@@ -37,25 +37,46 @@ SessionOutput ModuleSession::takeOutput() {
 }
 
 ModuleSession::Phase ModuleSession::phase() const {
-    if (state_.writeStep >= 1 && state_.writeStep <= kBlockCount) return Phase::Writing;
-    if (state_.writeStep == kLastAckStep) return Phase::AwaitingLastAck;
-    if (state_.verifying || state_.readStep != 0 || state_.readDelay) return Phase::Reading;
+    if (state_.writing()) return Phase::Writing;
+    if (state_.awaitingLastAck()) return Phase::AwaitingLastAck;
+    if (state_.reading()) return Phase::Reading;
     // A confirmation ends the window's meaning before its timer does.
-    if (state_.resetSeen && !state_.confirmedInWindow) return Phase::ResetWindow;
-    if (state_.programMode) return Phase::Program;
-    if (state_.activeSent) return Phase::Active;
+    if (state_.window == ResetWindow::Open) return Phase::ResetWindow;
+    switch (state_.mode) {
+    case ModuleMode::Program:
+        return Phase::Program;
+    case ModuleMode::ActiveSent:
+        return Phase::Active;
+    case ModuleMode::Unconfirmed:
+        break;
+    }
     return Phase::Idle;
+}
+
+std::optional<ReadKind> ModuleSession::readKind() const {
+    if (const transfer::Reading* r = state_.reading()) return r->kind;
+    return std::nullopt;
+}
+
+int ModuleSession::unansweredRequests() const {
+    const transfer::Reading* r = state_.reading();
+    return r ? r->unanswered : 0;
+}
+
+int ModuleSession::spoiltReplies() const {
+    const transfer::Reading* r = state_.reading();
+    return r ? r->spoilt : 0;
 }
 
 // --- the write ----------------------------------------------------------------------------
 
 // A write runs from "Write par." until its read-back is compared.
 bool ModuleSession::writeRunning() const {
-    return writeSending() || state_.verifying;
+    return writeSending() || state_.verifying();
 }
 
 bool ModuleSession::writeSending() const {
-    return state_.writeStep >= 1 && state_.writeStep <= kLastAckStep;
+    return state_.writing() || state_.awaitingLastAck();
 }
 
 // --- the line -----------------------------------------------------------------------------
@@ -68,11 +89,13 @@ void ModuleSession::timerFired(SessionTimer which) {
     case SessionTimer::ResetWindow:
         resetWindowTick();
         return;
-    case SessionTimer::WritePace:
+    case SessionTimer::WritePace: {
         // A tick that brings no values: the frames go on with those the write was
         // started with, rather than the write standing still.
-        writeTick(writeValues_);
+        const transfer::Writing* writing = state_.writing();
+        writeTick(writing ? ParameterValues(writing->values) : ParameterValues());
         return;
+    }
     case SessionTimer::ReplyTimeout:
         replyTimedOut();
         return;
@@ -99,8 +122,8 @@ void ModuleSession::lineInterrupted() {
 }
 
 void ModuleSession::otherModule() {
-    state_.programMode = false;
-    state_.confirmedInWindow = false;
+    if (state_.mode == ModuleMode::Program) state_.mode = ModuleMode::Unconfirmed;
+    if (state_.window == ResetWindow::Confirmed) state_.window = ResetWindow::Open;
     emitEvent(event::OtherModule{});
 }
 
@@ -112,12 +135,9 @@ void ModuleSession::program() {
     progress(0);
 }
 
-// "Active": returns the module to normal operation. programMode is cleared first, so it
-// is clear even when the port cannot send. "Program" then waits for the next reset
-// notice, the only time it can work.
+// "Active": returns the module to normal operation. "Program" then waits for the next
+// reset notice, the only time it can work.
 void ModuleSession::active() {
-    const bool wasInProgramMode = state_.programMode;
-    state_.programMode = false;
     if (writeRunning()) failWrite(WriteFailure::StoppedByActive);
     // The answers to a request of the stopped read are waited out: they are no sign of a
     // module out of order.
@@ -126,11 +146,10 @@ void ModuleSession::active() {
     progress(0);
     if (!sent) {
         // Nothing reached the module: it is still where it was, and says so.
-        state_.programMode = wasInProgramMode;
         emitEvent(event::ActiveNotSent{});
         return;
     }
-    state_.activeSent = true;
+    state_.mode = ModuleMode::ActiveSent;
     emitEvent(event::ActiveSent{});
 }
 
@@ -144,11 +163,23 @@ void ModuleSession::clear() {
 // "Read par.": clears the window and arms ReadRequest, whose tick asks for block 1 (or,
 // when an answer to the read it replaces may still come, waits for it first).
 void ModuleSession::read() {
+    if (heldByWrite(QStringLiteral("read"))) return;
     startRead(ReadKind::Shown);
 }
 
 void ModuleSession::compare() {
+    if (heldByWrite(QStringLiteral("compare"))) return;
     startRead(ReadKind::Compare);
+}
+
+// A read started while a write runs would take the write's acknowledgements for
+// replies, or end its read-back unverified: the window never offers it, and a caller
+// that asks is told why nothing happened.
+bool ModuleSession::heldByWrite(const QString& input) {
+    if (!writeRunning()) return false;
+    ignore(input,
+           QStringLiteral("a write is running: its read-back reads the module when the frames have gone"));
+    return true;
 }
 
 // Starts a read from block 1; the window is emptied first unless the read is a write's
@@ -156,7 +187,7 @@ void ModuleSession::compare() {
 // leaves the window alone. A reply to the read this one replaces may still be on its
 // way and would pass for block 1's: then the first request waits for it (see
 // kSettleWaits), dropping it.
-void ModuleSession::startRead(ReadKind kind) {
+void ModuleSession::startRead(ReadKind kind, WriteRecord written) {
     if (kind != ReadKind::Compare)
         for (const Parameter& p : parameters())
             emitEvent(event::FieldRejected{p.field, false});
@@ -164,14 +195,15 @@ void ModuleSession::startRead(ReadKind kind) {
         clear();
     else
         progress(0);
-    state_.readDelay = false;
+    // What the replaced read still awaited becomes stray answers.
     state_.forgetReadRequest();
-    state_.verifying = kind == ReadKind::ReadBack;
-    state_.comparing = kind == ReadKind::Compare;
+    transfer::Reading reading;
+    reading.kind = kind;
+    reading.written = std::move(written);
+    state_.transfer = std::move(reading);
     read_ = {};
     state_.discardReceived = true;
     emitEvent(event::ReadStarted{kind});
-    state_.readStep = 1;
     if (state_.settling()) {
         // A re-ask the replaced read had pending goes too.
         timer(SessionTimer::ReadRequest, false);
@@ -185,13 +217,13 @@ void ModuleSession::startRead(ReadKind kind) {
 // ReadRequest: sends the outstanding read request one tick after it is armed, then
 // stops.
 void ModuleSession::readRequestTick() {
-    if (state_.readDelay) {
-        state_.readDelay = false;
+    if (state_.readHeld()) {
+        state_.releaseRead();
         emitEvent(event::ReadHeldForWrite{});
         return;
     }
     timer(SessionTimer::ReadRequest, false);
-    sendReadRequest(state_.readStep);
+    sendReadRequest(state_.readStep());
 }
 
 // Every request for a block starts the reply time-out. A closed port ends the read at
@@ -201,8 +233,9 @@ void ModuleSession::sendReadRequest(int index) {
         failRead(ReadFailure::PortClosed);
         return;
     }
-    if (index >= 1 && index <= kBlockCount) {
-        ++state_.repliesDue;
+    transfer::Reading* reading = state_.reading();
+    if (reading && index >= 1 && index <= kBlockCount) {
+        ++reading->repliesDue;
         timer(SessionTimer::ReplyTimeout, TimerAction::Restart);
     }
 }
@@ -212,12 +245,17 @@ void ModuleSession::sendReadRequest(int index) {
 // closes with no confirmation since its notice takes "Program" away again: program mode
 // from before the notice does not count, a module that was reset has left it.
 void ModuleSession::resetWindowTick() {
-    if (!state_.resetSeen) {
+    switch (state_.window) {
+    case ResetWindow::Closed:
         ignore(QStringLiteral("ResetWindow tick"), QStringLiteral("no reset window is open"));
         return;
+    case ResetWindow::Open:
+        emitEvent(event::ResetWindowClosed{});
+        break;
+    case ResetWindow::Confirmed:
+        break;
     }
-    if (!state_.confirmedInWindow) emitEvent(event::ResetWindowClosed{});
-    state_.resetSeen = false;
+    state_.window = ResetWindow::Closed;
 }
 
 } // namespace zuvori

@@ -57,8 +57,25 @@ public:
 
     SessionOutput takeOutput();
 
+    // What runs on the link, and where the module stands: the transfer first, then the
+    // reset window, then the mode the module was last known to be in.
     Phase phase() const;
-    const LinkState& state() const { return state_; }
+    // The block whose read request is outstanding, 1..kBlockCount; 0 when no read runs.
+    qint16 readStep() const { return state_.readStep(); }
+    // The block the next write tick sends, 1..kBlockCount; kLastAckStep while the module's
+    // acknowledgement of the last frame is awaited; 0 when no write sends frames.
+    qint16 writeStep() const { return state_.writeStep(); }
+    // A reset notice came less than one ResetWindow tick ago.
+    bool resetSeen() const { return state_.resetSeen(); }
+    // The module has confirmed program mode, and nothing has taken it out since.
+    bool programMode() const { return state_.programMode(); }
+    // What the running read is for; nothing when no read runs.
+    std::optional<ReadKind> readKind() const;
+    // A write holds the next ReadRequest tick back: it only says the read is held.
+    bool readHeldForWrite() const { return state_.readHeld(); }
+    // Of the outstanding read request: the reply time-outs, and the spoilt replies.
+    int unansweredRequests() const;
+    int spoiltReplies() const;
     // What the running or last read has taken from the module.
     const ParameterValues& values() const { return read_; }
     const QByteArray& rxBuffer() const { return rxBuffer_; }
@@ -80,6 +97,8 @@ private:
     bool writeRunning() const;
     // The write's frames are going or its last acknowledgement is awaited.
     bool writeSending() const;
+    // Says why a read or comparison asked for while a write runs does nothing.
+    bool heldByWrite(const QString& input);
 
     // Receiving
     void processChunk(QByteArray chunk);
@@ -89,10 +108,10 @@ private:
     void runReadStep(int index);
     void runLastStep();
     void askAgain();
-    void replyAccepted(int index);
+    void replyAccepted(int index, transfer::Reading& read);
 
     // Reading
-    void startRead(ReadKind kind);
+    void startRead(ReadKind kind, WriteRecord written = {});
     void readRequestTick();
     void sendReadRequest(int index);
     void resetWindowTick();
@@ -118,7 +137,7 @@ private:
     bool holdsResetNotice(const QByteArray& chunk) const;
     bool atValuePosition(QByteArrayView body, bool terminated) const;
     void lineLost();
-    void concludeVerification();
+    void concludeVerification(const WriteRecord& written);
 
     LinkState state_;
     QByteArray rxBuffer_;
@@ -126,8 +145,6 @@ private:
     // The ring mode last read or written: sent again when neither option is chosen.
     quint8 lastRingMode_ = 0;
     bool lineOpen_ = false;
-    // What "Write par." was given: a WritePace tick that brings no values sends these.
-    ParameterValues writeValues_;
     SessionOutput out_;
 };
 

@@ -11,10 +11,9 @@ namespace zuvori {
 void ModuleSession::stopRead() {
     timer(SessionTimer::ReadRequest, false);
     state_.forgetReadRequest();
-    state_.readStep = 0;
-    state_.readDelay = false;
-    state_.verifying = false;
-    state_.comparing = false;
+    if (state_.reading()) state_.transfer = transfer::Idle{};
+    // A write's held read request is let go with it.
+    state_.releaseRead();
     progress(0);
     if (state_.settling())
         startSettling();
@@ -24,9 +23,9 @@ void ModuleSession::stopRead() {
 
 // Ends a read that cannot go on; a write's read-back ends the write instead.
 void ModuleSession::failRead(ReadFailure reason, int block, int attempts) {
-    if (block == 0) block = state_.readStep;
+    if (block == 0) block = state_.readStep();
     const event::ReadFailed failed{block, reason, attempts};
-    if (state_.verifying) {
+    if (state_.verifying()) {
         failWrite(WriteFailure::ReadBackFailed, failed);
         return;
     }
@@ -38,18 +37,17 @@ void ModuleSession::failRead(ReadFailure reason, int block, int attempts) {
 void ModuleSession::failWrite(WriteFailure reason, const event::ReadFailed& readBack) {
     timer(SessionTimer::WritePace, false);
     timer(SessionTimer::AckTimeout, false);
-    state_.writeStep = 0;
     stopRead(); // the read-back, if it had begun
+    state_.transfer = transfer::Idle{};
     emitEvent(event::WriteFailed{reason, {}, QString(), readBack});
 }
 
 // ReplyTimeout: the outstanding request is asked again, or the read gives up.
 void ModuleSession::replyTimedOut() {
     timer(SessionTimer::ReplyTimeout, false);
-    const int index = state_.readStep;
-    const bool reading = index >= 1 && index <= kBlockCount;
+    transfer::Reading* reading = state_.reading();
     if (state_.settling()) {
-        if (++state_.settleWaits < kSettleWaits) {
+        if (++state_.stray.waits < kSettleWaits) {
             timer(SessionTimer::ReplyTimeout, TimerAction::Restart);
             return;
         }
@@ -60,19 +58,19 @@ void ModuleSession::replyTimedOut() {
         ignore(QStringLiteral("ReplyTimeout"), QStringLiteral("no reply is awaited"));
         return;
     }
-    if (++state_.unanswered < kMaxUnanswered) {
+    if (++reading->unanswered < kMaxUnanswered) {
         // Asked again one ReadRequest tick later, as after a malformed reply. What has
         // come of the reply so far stays: a late reply that ends is still taken.
         timer(SessionTimer::ReadRequest, true);
         return;
     }
-    failRead(ReadFailure::NoAnswer, index);
+    failRead(ReadFailure::NoAnswer, reading->step);
 }
 
 // Answers are due that no request waits for: the next of them is waited for at most
 // kSettleWaits reply time-outs.
 void ModuleSession::startSettling() {
-    state_.settleWaits = 0;
+    state_.stray.waits = 0;
     timer(SessionTimer::ReplyTimeout, TimerAction::Restart);
 }
 
@@ -82,14 +80,13 @@ void ModuleSession::endSettling() {
     state_.forgetStrayAnswers();
     timer(SessionTimer::ReplyTimeout, false);
     state_.discardReceived = true;
-    const int index = state_.readStep;
-    if (index >= 1 && index <= kBlockCount) sendReadRequest(index);
+    if (state_.reading()) sendReadRequest(state_.readStep());
 }
 
 // AckTimeout: the module never confirmed the write's last frame.
 void ModuleSession::ackTimedOut() {
     timer(SessionTimer::AckTimeout, false);
-    if (state_.writeStep != kLastAckStep) {
+    if (!state_.awaitingLastAck()) {
         ignore(QStringLiteral("AckTimeout"), QStringLiteral("no acknowledgement is awaited"));
         return;
     }
@@ -102,9 +99,8 @@ void ModuleSession::lineLost() {
     state_.discardReceived = true;
     if (writeRunning()) {
         failWrite(WriteFailure::LineLost);
-    } else {
-        const bool reading = (state_.readStep >= 1 && state_.readStep <= kBlockCount) || state_.readDelay;
-        if (reading) failRead(ReadFailure::LineLost);
+    } else if (state_.reading()) {
+        failRead(ReadFailure::LineLost);
     }
     // Answers still on their way went with the line.
     if (state_.settling()) {
@@ -114,9 +110,8 @@ void ModuleSession::lineLost() {
 }
 
 // The read-back of a write has ended: compares it with what was sent.
-void ModuleSession::concludeVerification() {
-    state_.verifying = false;
-    const QList<WriteDifference> differences = state_.written.differences();
+void ModuleSession::concludeVerification(const WriteRecord& written) {
+    const QList<WriteDifference> differences = written.differences();
     if (differences.isEmpty()) {
         emitEvent(event::WriteVerified{});
         return;

@@ -26,7 +26,7 @@ void ModuleSession::processChunk(QByteArray chunk) {
     // each would open the same window afresh.
     if (holdsResetNotice(chunk)) onResetNotice();
 
-    if (state_.resetSeen) {
+    if (state_.resetSeen()) {
         if (chunk.contains(frames::kProgramConfirmation)) {
             chunk.clear();
             onProgramConfirmation();
@@ -42,18 +42,18 @@ void ModuleSession::processChunk(QByteArray chunk) {
         dropStrayAnswers();
         return;
     }
-    if (!state_.resetSeen && !state_.programMode) {
+    if (!state_.resetSeen() && !state_.programMode()) {
         chunk.clear();
         rxBuffer_.clear();
         emitEvent(event::DataOutOfTurn{});
     }
 
-    if (!state_.programMode) return;
+    if (!state_.programMode()) return;
     rxBuffer_.append(chunk);
 
     // The write ended on the first acknowledgement after its last frame; a slow module's
     // later ones arrive during the read-back, in front of its first replies.
-    if (state_.verifying)
+    if (state_.verifying())
         while (rxBuffer_.startsWith(frames::kWriteAck))
             rxBuffer_.remove(0, 1);
 
@@ -73,7 +73,7 @@ void ModuleSession::processChunk(QByteArray chunk) {
     const qsizetype ack = writing ? rxBuffer_.indexOf(frames::kWriteAck) : -1;
     if (ack >= 0 && ack != 1) {
         rxBuffer_.clear();
-        if (state_.writeStep == kLastAckStep) endWrite();
+        if (state_.awaitingLastAck()) endWrite();
         return;
     }
     // No reply begins with "!": one standing first, with no write running, is a stray
@@ -86,13 +86,13 @@ void ModuleSession::processChunk(QByteArray chunk) {
     if (!rxBuffer_.contains(frames::kReplyEnd)) {
         if (rxBuffer_.size() > kBufferBound) {
             rxBuffer_.clear();
-            if (state_.readStep >= 1 && state_.readStep <= kBlockCount) askAgain();
+            if (state_.reading()) askAgain();
         }
         return;
     }
 
-    progress(state_.readStep);
-    if (state_.readStep >= 1 && state_.readStep <= kBlockCount) runReadStep(state_.readStep);
+    progress(state_.readStep());
+    if (state_.reading()) runReadStep(state_.readStep());
     // One call completes at most one reply; whatever followed its terminator goes too.
     rxBuffer_.clear();
 }
@@ -107,7 +107,7 @@ bool ModuleSession::holdsResetNotice(const QByteArray& chunk) const {
     // What stands in front of a reply: a slow module's late acknowledgements during a
     // read-back, and one "&".
     qsizetype start = 0;
-    if (state_.verifying)
+    if (state_.verifying())
         while (start < assembled.size() && assembled.at(start) == frames::kWriteAck)
             ++start;
     if (start < assembled.size() && assembled.at(start) == frames::kLeadingMark) ++start;
@@ -130,8 +130,8 @@ bool ModuleSession::holdsResetNotice(const QByteArray& chunk) const {
 // emptied before the chunk is assembled, but what it holds when the byte comes is still
 // the reply's start.
 bool ModuleSession::atValuePosition(QByteArrayView body, bool terminated) const {
-    if (!state_.programMode) return false;
-    const int index = state_.settling() ? state_.strayBlock : state_.readStep;
+    if (!state_.programMode()) return false;
+    const int index = state_.settling() ? state_.stray.block : state_.readStep();
     if (index < 1 || index > kBlockCount) return false;
     if (body.isEmpty() || body.front() == frames::kWriteAck || terminated) return false;
     const qsizetype position = body.size() + 1; // counted from 1, the body's first character
@@ -159,45 +159,46 @@ void ModuleSession::onResetNotice() {
     emitEvent(event::ResetNoticeSeen{kResetWindowMs});
     // Every notice opens a full window, however the free-running timer stood.
     timer(SessionTimer::ResetWindow, TimerAction::Restart);
-    state_.resetSeen = true;
-    state_.confirmedInWindow = false;
+    state_.window = ResetWindow::Open;
     rxBuffer_.clear();
 }
 
 void ModuleSession::onProgramConfirmation() {
-    state_.programMode = true;
-    state_.activeSent = false;
-    state_.confirmedInWindow = true;
+    state_.mode = ModuleMode::Program;
+    state_.window = ResetWindow::Confirmed;
     emitEvent(event::ProgramModeConfirmed{});
 }
 
 // The write's last acknowledgement: the frames are done, the read-back starts.
 void ModuleSession::endWrite() {
-    state_.writeStep = 0;
+    WriteRecord written = std::move(std::get<transfer::AwaitingLastAck>(state_.transfer).written);
+    state_.transfer = transfer::Idle{};
     timer(SessionTimer::WritePace, false);
     timer(SessionTimer::AckTimeout, false);
     progress(0);
-    startRead(ReadKind::ReadBack);
+    startRead(ReadKind::ReadBack, std::move(written));
 }
 
 void ModuleSession::askAgain() {
     rxBuffer_.clear();
     timer(SessionTimer::ReplyTimeout, false);
-    state_.unanswered = 0; // a spoilt answer is an answer; spoilt ones have their own limit
-    if (++state_.spoilt >= kMaxSpoilt) {
-        failRead(ReadFailure::Spoilt, state_.readStep, kMaxSpoilt);
+    transfer::Reading& reading = *state_.reading();
+    reading.unanswered = 0; // a spoilt answer is an answer; spoilt ones have their own limit
+    if (++reading.spoilt >= kMaxSpoilt) {
+        failRead(ReadFailure::Spoilt, reading.step, kMaxSpoilt);
         return;
     }
     timer(SessionTimer::ReadRequest, true);
 }
 
-void ModuleSession::replyAccepted(int index) {
+void ModuleSession::replyAccepted(int index, transfer::Reading& reading) {
     timer(SessionTimer::ReplyTimeout, false);
     // A re-ask may be pending after a time-out; the reply came after all.
     timer(SessionTimer::ReadRequest, false);
-    state_.unanswered = 0;
-    state_.spoilt = 0;
-    if (state_.verifying) state_.written.recordReadBack(index, readBackPayload(index, rxBuffer_));
+    reading.unanswered = 0;
+    reading.spoilt = 0;
+    if (reading.kind == ReadKind::ReadBack)
+        reading.written.recordReadBack(index, readBackPayload(index, rxBuffer_));
 }
 
 // While stray answers are due, every terminator ends one of them; what follows the last
@@ -208,7 +209,7 @@ void ModuleSession::dropStrayAnswers() {
     for (qsizetype end = rxBuffer_.indexOf(frames::kReplyEnd); end >= 0 && state_.settling();
          end = rxBuffer_.indexOf(frames::kReplyEnd)) {
         rxBuffer_.remove(0, end + 2);
-        --state_.strayAnswers;
+        --state_.stray.count;
         answered = true;
     }
     if (!state_.settling()) {
@@ -222,8 +223,9 @@ void ModuleSession::dropStrayAnswers() {
 }
 
 void ModuleSession::runReadStep(int index) {
+    transfer::Reading& reading = *state_.reading();
     // A reply, whole or spoilt, answers one of the requests for this block.
-    state_.repliesDue = qMax(0, state_.repliesDue - 1);
+    reading.repliesDue = qMax(0, reading.repliesDue - 1);
     if (index == kBlockCount) {
         runLastStep();
         return;
@@ -236,24 +238,25 @@ void ModuleSession::runReadStep(int index) {
         askAgain();
         return;
     }
-    replyAccepted(index);
+    replyAccepted(index, reading);
     // A block the module holds as sent is what the module holds (shown as it holds it,
     // a rounded number, unless the operator has changed the box since its frame left).
     // One that differs keeps what was typed, so after a failed write "Write par." sends
     // the operator's values again, not the module's old ones.
     read_.decode(index, rxBuffer_);
-    if (!state_.comparing && (!state_.verifying || state_.written.matches(index))) {
+    const bool readBack = reading.kind == ReadKind::ReadBack;
+    if (reading.kind != ReadKind::Compare && (!readBack || reading.written.matches(index))) {
         if (blk.holder == Holder::RingMode) lastRingMode_ = *read_.ringMode;
-        emitEvent(event::BlockRead{index, read_, state_.verifying});
+        emitEvent(event::BlockRead{index, read_, readBack});
     }
     emitEvent(event::ReplyTaken{index});
-    state_.readStep = qint16(index + 1);
-    if (state_.repliesDue > 0) {
+    reading.step = qint16(index + 1);
+    if (reading.repliesDue > 0) {
         // The block was asked for more than once: every answer still due is waited for
         // and dropped before the next block is asked for.
-        state_.strayAnswers += state_.repliesDue;
-        state_.repliesDue = 0;
-        state_.strayBlock = index;
+        state_.stray.count += reading.repliesDue;
+        reading.repliesDue = 0;
+        state_.stray.block = index;
         startSettling();
         return;
     }
@@ -265,14 +268,17 @@ void ModuleSession::runLastStep() {
     // A write's read-back asks again for a short last reply, as for every other block:
     // a reply spoilt on the line must not fail a write the module took. A comparison
     // needs the value too.
-    if (!whole && (state_.verifying || state_.comparing)) {
+    if (!whole && state_.reading()->kind != ReadKind::Shown) {
         askAgain();
         return;
     }
     emitEvent(event::ReplyTaken{kBlockCount});
     // Answers still due to the last block's repeated requests are dropped as they come.
     state_.forgetReadRequest();
-    state_.readStep = 0;
+    // The read is over: what it took and, in a read-back, what the write sent go on
+    // only to end it.
+    transfer::Reading ended = std::move(*state_.reading());
+    state_.transfer = transfer::Idle{};
     if (state_.settling())
         startSettling();
     else
@@ -286,19 +292,23 @@ void ModuleSession::runLastStep() {
         emitEvent(event::ReadCompleted{});
         return;
     }
-    replyAccepted(kBlockCount);
+    replyAccepted(kBlockCount, ended);
     read_.decode(kBlockCount, rxBuffer_);
     // In a read-back Check10 keeps what was sent if the module holds otherwise.
-    if (!state_.comparing && (!state_.verifying || state_.written.matches(kBlockCount)))
-        emitEvent(event::BlockRead{kBlockCount, read_, state_.verifying});
+    const bool readBack = ended.kind == ReadKind::ReadBack;
+    if (ended.kind != ReadKind::Compare && (!readBack || ended.written.matches(kBlockCount)))
+        emitEvent(event::BlockRead{kBlockCount, read_, readBack});
     progress(0);
-    if (state_.verifying) {
-        concludeVerification();
-    } else if (state_.comparing) {
-        state_.comparing = false;
+    switch (ended.kind) {
+    case ReadKind::ReadBack:
+        concludeVerification(ended.written);
+        break;
+    case ReadKind::Compare:
         emitEvent(event::CompareCompleted{read_});
-    } else {
+        break;
+    case ReadKind::Shown:
         emitEvent(event::ReadCompleted{});
+        break;
     }
 }
 

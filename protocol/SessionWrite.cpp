@@ -59,7 +59,7 @@ void ModuleSession::refuse(std::optional<Field> field, const QString& detail) {
 // read-back.
 void ModuleSession::refusalClosed() {
     timer(SessionTimer::WritePace, false);
-    if (state_.writeStep >= 1 && state_.writeStep <= kBlockCount)
+    if (state_.writing())
         endWritePartSent(WriteFailure::RefusalClosed);
     else
         ignore(QStringLiteral("refusal closed"), QStringLiteral("no write is sending frames"));
@@ -67,8 +67,7 @@ void ModuleSession::refusalClosed() {
 
 void ModuleSession::endWritePartSent(WriteFailure reason, const QString& detail) {
     timer(SessionTimer::WritePace, false);
-    state_.writeStep = 0;
-    state_.readDelay = false;
+    state_.transfer = transfer::Idle{};
     progress(0);
     emitEvent(event::WriteFailed{reason, {}, detail, {}});
 }
@@ -108,19 +107,18 @@ void ModuleSession::write(const ParameterValues& shown) {
     }
     // The write replaces any read still running: its replies would mix with the
     // write's acknowledgements.
-    if (state_.readStep || state_.verifying) stopRead();
+    if (state_.reading()) stopRead();
     // Answers still due to a stopped read stay counted, each with its wait: a write can
     // end at any tick (a refused frame, a closed box), and the read that follows must
     // not take one of them for its first reply. While the frames go they are counted
     // by the write's receive path, apart from its acknowledgements.
     if (!state_.settling()) timer(SessionTimer::ReplyTimeout, false);
     timer(SessionTimer::AckTimeout, false);
-    state_.written.start();
-    writeValues_ = shown;
+    transfer::Writing writing;
+    writing.values = shown;
+    state_.transfer = std::move(writing);
     state_.discardReceived = true;
-    state_.writeStep = 1;
     timer(SessionTimer::WritePace, true);
-    state_.readDelay = true;
     emitEvent(event::WriteStarted{});
 }
 
@@ -128,7 +126,7 @@ void ModuleSession::write(const ParameterValues& shown) {
 // last frame (seen by the receive path) ends the frames, and AckTimeout stops a write
 // whose "!" never comes.
 void ModuleSession::writeTick(const ParameterValues& shown) {
-    const int index = state_.writeStep;
+    const int index = state_.writeStep();
     if (index == 0) {
         // A tick left over from a write that has ended: the pacing stops.
         timer(SessionTimer::WritePace, false);
@@ -154,8 +152,12 @@ void ModuleSession::writeTick(const ParameterValues& shown) {
         return;
     }
     emitEvent(event::BlockSent{index});
-    state_.writeStep = qint16(index + 1);
-    if (state_.writeStep != kLastAckStep) return;
+    transfer::Writing& writing = *state_.writing();
+    if (index < kBlockCount) {
+        writing.step = qint16(index + 1);
+        return;
+    }
+    state_.transfer = transfer::AwaitingLastAck{writing.readHeld, std::move(writing.written)};
     // The frames took longer than any answer still due is waited for: none is left to
     // come before the read-back.
     static_assert(kBlockCount * kWritePaceMs > kSettleWaits * kReplyTimeoutMs);
@@ -213,7 +215,7 @@ ModuleSession::Outcome ModuleSession::sendBlock(int index, ParameterValues& show
     }
     const QByteArray payload = shown.encode(index);
     if (!send(frames::writeFrame(index, payload))) return Outcome::LineLost;
-    state_.written.recordSent(index, payload);
+    state_.writing()->written.recordSent(index, payload);
     return Outcome::Sent;
 }
 

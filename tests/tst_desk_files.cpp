@@ -256,7 +256,7 @@ void DeskFilesTest::whatAModuleHoldsIsSavedAndOpenedAsItIs() {
     QTRY_COMPARE(caption->text(), QString(" Program mode "));
     click(d.desk.terminal().findChild<QPushButton*>("Command3"));
     QTRY_COMPARE_WITH_TIMEOUT(d.field(Field::APN)->text(), QString("in\tt"), 10000);
-    QTRY_VERIFY(d.desk.terminal().linkState().readStep == 0);
+    QTRY_VERIFY(d.desk.terminal().session().readStep() == 0);
     QCOMPARE(d.field(Field::Test)->text(), QString("245"));
     QCOMPARE(d.field(Field::GSMnum)->text(), QString());
 

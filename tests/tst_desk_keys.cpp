@@ -158,7 +158,7 @@ void DeskKeysTest::keysRunAWholeSessionFromTheFields() {
 
     d.focus(Field::GSMnum);
     d.press(Qt::Key_F6);
-    QTRY_VERIFY_WITH_TIMEOUT(module.frames("read") == 21 && d.desk.terminal().linkState().readStep == 0,
+    QTRY_VERIFY_WITH_TIMEOUT(module.frames("read") == 21 && d.desk.terminal().session().readStep() == 0,
                              20000);
 
     d.focus(Field::Rele);

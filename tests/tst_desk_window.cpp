@@ -411,14 +411,14 @@ void DeskWindowTest::readAsksBeforeDiscardingEdits() {
         QCOMPARE(no.texts, QStringList{"Discard 2 unwritten changes?"});
         QCOMPARE(no.details, QStringList{"Test, Ring Time"});
     }
-    QCOMPARE(d.terminal().linkState().readStep, qint16(0)); // no read
+    QCOMPARE(d.terminal().session().readStep(), qint16(0)); // no read
     QCOMPARE(d.field(Field::Test)->text(), QString("17"));
     {
         Answer yes(QMessageBox::Yes);
         click(read);
         QCOMPARE(yes.texts.size(), 1);
     }
-    QCOMPARE(d.terminal().linkState().readStep, qint16(1)); // the read has begun
+    QCOMPARE(d.terminal().session().readStep(), qint16(1)); // the read has begun
     QCOMPARE(d.field(Field::Test)->text(), QString());
 }
 
@@ -478,7 +478,7 @@ void DeskWindowTest::keyboardStaysInTheShownWindow() {
     auto* active = window.findChild<QPushButton*>("Command6");
     active->setFocus(Qt::TabFocusReason);
     QTest::keyClick(active, Qt::Key_Space);
-    QVERIFY(!window.linkState().programMode);
+    QVERIFY(!window.session().programMode());
     QWidget* focused = QApplication::focusWidget();
     QVERIFY2(!focused || inView(&window, focused), qPrintable(focused->objectName()));
     walk = walkWithTab(&window, 60);
@@ -724,7 +724,7 @@ void DeskWindowTest::recordSaysWhereItsValuesComeFrom() {
     };
 
     click(d.terminal().findChild<QPushButton*>("Command3"));
-    QTRY_VERIFY_WITH_TIMEOUT(d.terminal().linkState().readStep == 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(d.terminal().session().readStep() == 0, 10000);
     now = now.addSecs(600);
     QVERIFY2(exported("read.pdf").says("Read from the module on 2026-12-13 09:30"), "after the read");
 
@@ -733,7 +733,7 @@ void DeskWindowTest::recordSaysWhereItsValuesComeFrom() {
              "after an edit");
 
     click(d.terminal().findChild<QPushButton*>("Command4"));
-    QTRY_VERIFY_WITH_TIMEOUT(module.frames("read") == 42 && d.terminal().linkState().readStep == 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(module.frames("read") == 42 && d.terminal().session().readStep() == 0, 30000);
     now = now.addSecs(600);
     const RecordText written = exported("written.pdf");
     QVERIFY2(written.says("Verified in the module on 2026-12-13 09:40") && written.says("Object 0077"),
@@ -746,7 +746,7 @@ void DeskWindowTest::lineMonitorShowsAFullRead() {
     SimulatorProcess module(d.folder.filePath("com1"), {"--quiet-start", "--set", "18=733363726574"});
     d.openAndProgram(module);
     click(d.terminal().findChild<QPushButton*>("Command3"));
-    QTRY_VERIFY_WITH_TIMEOUT(d.terminal().linkState().readStep == 0 && d.terminal().linkState().programMode,
+    QTRY_VERIFY_WITH_TIMEOUT(d.terminal().session().readStep() == 0 && d.terminal().session().programMode(),
                              10000);
     QTRY_COMPARE(d.field(Field::APNps)->text(), QString("s3cret"));
 
@@ -813,7 +813,7 @@ void DeskWindowTest::filesAndComparisonWaitForAWrite() {
     d.chosen = d.path("b.r5k9");
 
     click(d.terminal().findChild<QPushButton*>("Command4"));
-    QTRY_VERIFY_WITH_TIMEOUT(d.terminal().linkState().writeStep >= 3, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(d.terminal().session().writeStep() >= 3, 5000);
     QVERIFY(!d.action("actionOpen")->isEnabled());
     QVERIFY(!d.action("actionCompare")->isEnabled());
     QVERIFY(!d.desk.findChild<QMenu*>("menuRecent")->menuAction()->isEnabled());
@@ -848,11 +848,11 @@ void DeskWindowTest::moduleValuesWaitForAWrite() {
         auto* dialog = qobject_cast<CompareDialog*>(QApplication::activeModalWidget());
         if (!dialog) return;
         auto* write = d.terminal().findChild<QPushButton*>("Command4");
-        if (d.terminal().linkState().writeStep == 0 && write->isEnabled()) {
+        if (d.terminal().session().writeStep() == 0 && write->isEnabled()) {
             click(write);
             return;
         }
-        if (d.terminal().linkState().writeStep < 3) return;
+        if (d.terminal().session().writeStep() < 3) return;
         auto* use = dialog->findChild<QPushButton*>("useModule");
         useOfferedMidWrite = use->isEnabled();
         click(use);
@@ -925,7 +925,7 @@ void DeskWindowTest::statusBarFollowsTheWork() {
     auto* status = d.terminal().findChild<QLabel*>("labStat");
     SentenceRecorder bar(d.desk);
     click(d.terminal().findChild<QPushButton*>("Command3"));
-    QTRY_COMPARE_WITH_TIMEOUT(d.terminal().linkState().readStep, qint16(0), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(d.terminal().session().readStep(), qint16(0), 10000);
     QTRY_VERIFY(d.desk.statusSentence().startsWith("Read 21 blocks in "));
     // A fast read passes some blocks between two looks; those seen go up from block 1.
     const QStringList reading = bar.sentences.filter(QRegularExpression("^Reading block \\d+ of 21$"));
@@ -1019,15 +1019,15 @@ void DeskWindowTest::quittingMidWriteAsks() {
     SimulatorProcess module(d.folder.filePath("com1"), {"--quiet-start"});
     d.openAndProgram(module);
     click(d.terminal().findChild<QPushButton*>("Command4"));
-    QTRY_VERIFY_WITH_TIMEOUT(d.terminal().linkState().writeStep >= 3, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(d.terminal().session().writeStep() >= 3, 5000);
     {
         Answer no(QMessageBox::No);
         d.action("actionQuit")->trigger();
         QCOMPARE(no.texts, QStringList{"A write is running: stop it and quit?"});
     }
     QVERIFY(d.desk.isVisible());
-    const int step = d.terminal().linkState().writeStep;
-    QTRY_VERIFY(d.terminal().linkState().writeStep > step); // the write goes on
+    const int step = d.terminal().session().writeStep();
+    QTRY_VERIFY(d.terminal().session().writeStep() > step); // the write goes on
     {
         Answer yes(QMessageBox::Yes);
         d.desk.close();
@@ -1124,7 +1124,7 @@ void DeskWindowTest::nothingClaimedOnAClosedPort() {
     QTRY_COMPARE(boxes.texts, QStringList{box});
     QCOMPARE(d.desk.statusSentence(), sentence);
     QCOMPARE(d.terminal().findChild<QLabel*>("labStat")->text(), caption);
-    QCOMPARE(d.terminal().linkState().writeStep, qint16(0));
+    QCOMPARE(d.terminal().session().writeStep(), qint16(0));
 }
 
 // Program mode was confirmed on COM 1, then RS closed the port and COM `reopened` was
@@ -1275,7 +1275,7 @@ void DeskWindowTest::fieldsAReadEmptiedAreNoEdits() {
         QTest::qWait(50);
         QCOMPARE(no.texts, QStringList());
     }
-    QTRY_VERIFY_WITH_TIMEOUT(d.terminal().linkState().readStep >= 4, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(d.terminal().session().readStep() >= 4, 10000);
     {
         ModalBoxes boxes;
         click(d.terminal().findChild<QPushButton*>("Command2")); // the read is cut off
@@ -1297,7 +1297,7 @@ void DeskWindowTest::questionEndsWithTheReadItWasAbout() {
     d.openAndProgram(module);
     auto* read = d.terminal().findChild<QPushButton*>("Command3");
     click(read);
-    QTRY_VERIFY_WITH_TIMEOUT(d.terminal().linkState().readStep >= 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(d.terminal().session().readStep() >= 2, 10000);
     typeOver(d.field(Field::APNun), "someone");
     QString asked;
     bool answeredByTest = false;
@@ -1307,7 +1307,7 @@ void DeskWindowTest::questionEndsWithTheReadItWasAbout() {
         if (!box) return;
         asked = box->text();
         // Left alone; only a box still open long after the read is closed here.
-        if (d.terminal().linkState().readStep == 0 && !box->property("late").toBool()) {
+        if (d.terminal().session().readStep() == 0 && !box->property("late").toBool()) {
             box->setProperty("late", true);
             QTimer::singleShot(3000, box, [box, &answeredByTest] {
                 answeredByTest = true;
@@ -1319,7 +1319,7 @@ void DeskWindowTest::questionEndsWithTheReadItWasAbout() {
     click(read); // returns once the box has closed
     QCOMPARE(asked, QString("Discard 1 unwritten change?"));
     QVERIFY(!answeredByTest);
-    QCOMPARE(d.terminal().linkState().readStep, qint16(0)); // no second read
+    QCOMPARE(d.terminal().session().readStep(), qint16(0)); // no second read
     QVERIFY(d.desk.statusSentence().startsWith("Read 21 blocks in "));
 }
 
@@ -1357,12 +1357,13 @@ void DeskWindowTest::editMadeDuringAWrite() {
     d.openAndProgram(module);
     auto* status = d.terminal().findChild<QLabel*>("labStat");
     click(d.terminal().findChild<QPushButton*>("Command4"));
-    const LinkState& link = d.terminal().linkState();
+    const ModuleSession& link = d.terminal().session();
+    const auto readingBack = [&link] { return link.readKind() == ReadKind::ReadBack; };
     if (duringReadBack)
-        QTRY_VERIFY_WITH_TIMEOUT(link.verifying && link.readStep >= 3, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(readingBack() && link.readStep() >= 3, 20000);
     else
-        QTRY_VERIFY_WITH_TIMEOUT(link.writeStep >= 3, 5000);
-    QVERIFY(link.writeStep <= 12 && (link.writeStep != 0 || link.verifying)); // block 13 has not gone
+        QTRY_VERIFY_WITH_TIMEOUT(link.writeStep() >= 3, 5000);
+    QVERIFY(link.writeStep() <= 12 && (link.writeStep() != 0 || readingBack())); // block 13 has not gone
     typeOver(d.field(field), "359777");
     QTRY_COMPARE_WITH_TIMEOUT(status->text(), QString(" Write verified "), 25000);
 

@@ -67,9 +67,9 @@ private slots:
 void HistoryWindowTest::aReadAndAWriteLeaveTheirRecords() {
     Desk desk({"--set", "3=323130313233", "--set", "18=" + QByteArray("pw-of-0123").toHex()});
     desk.enterProgramMode();
-    QTRY_VERIFY_WITH_TIMEOUT(!desk.window().linkState().resetSeen, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!desk.window().session().resetSeen(), 3000);
     desk.click("Command3");
-    QTRY_VERIFY_WITH_TIMEOUT(desk.window().linkState().readStep == 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(desk.window().session().readStep() == 0, 20000);
     QCOMPARE(desk.window().shownValues().text(Field::Obj), QString("0123"));
     desk.click("Command4");
     QTRY_COMPARE_WITH_TIMEOUT(desk.status(), QString(" Write verified "), 60000);
@@ -100,16 +100,16 @@ void HistoryWindowTest::aHistoryThatCannotBeWrittenIsSaidOnce() {
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     desk.enterProgramMode();
-    QTRY_VERIFY_WITH_TIMEOUT(!desk.window().linkState().resetSeen, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!desk.window().session().resetSeen(), 3000);
     desk.click("Command3");
-    QTRY_VERIFY_WITH_TIMEOUT(desk.window().linkState().readStep == 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(desk.window().session().readStep() == 0, 20000);
     QTRY_VERIFY2(desk.desk->statusSentence().contains("was not kept in the history"),
                  qPrintable(desk.desk->statusSentence()));
     QVERIFY(desk.desk->statusSentence().endsWith("its result stands"));
     QCOMPARE(desk.window().shownValues().text(Field::Obj), QString("0001")); // the read stands
     // The next job says nothing more of it.
     desk.click("Command3");
-    QTRY_VERIFY_WITH_TIMEOUT(desk.window().linkState().readStep == 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(desk.window().session().readStep() == 0, 20000);
     QTest::qWait(200);
     QVERIFY2(!desk.desk->statusSentence().contains("history"), qPrintable(desk.desk->statusSentence()));
 }

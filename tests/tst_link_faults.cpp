@@ -98,9 +98,9 @@ void LinkFaultsTest::writeCountsOnlyOnceReadBackMatches() {
     s.readBack();
     QCOMPARE(s.view.status, QString(" Write verified "));
     QVERIFY(s.view.messages.isEmpty());
-    QCOMPARE(s.state().readStep, qint16(0));
+    QCOMPARE(s.session.readStep(), qint16(0));
     QCOMPARE(s.view.texts.at(Field::APNps), QString("Secret!1"));
-    QVERIFY(!s.state().verifying);
+    QVERIFY(s.session.readKind() != ReadKind::ReadBack);
     QVERIFY(s.button(Button::Read));
     QVERIFY(s.button(Button::Active));
     for (const auto& [field, alarm] : s.view.labelAlarm)
@@ -163,8 +163,8 @@ void LinkFaultsTest::shortLastReplyOfAReadBackIsAskedAgain() {
     Session s;
     s.writeFrames();
     s.readBack([](int k, QByteArray sent) { return k == 21 ? QByteArray() : sent; });
-    QCOMPARE(s.state().readStep, qint16(21));
-    QVERIFY(s.state().verifying);
+    QCOMPARE(s.session.readStep(), qint16(21));
+    QVERIFY(s.session.readKind() == ReadKind::ReadBack);
     QVERIFY(s.view.messages.isEmpty());
     QVERIFY(s.timer(SessionTimer::ReadRequest));
     const QByteArray held = s.payloadSent(21);
@@ -182,7 +182,7 @@ void LinkFaultsTest::everyRequestStartsTheReplyTimeout() {
     QCOMPARE(s.view.timerRestarts[SessionTimer::ReplyTimeout], 1);
     s.receive(reply("\x03"
                     "359"));
-    QCOMPARE(s.state().readStep, qint16(2));
+    QCOMPARE(s.session.readStep(), qint16(2));
     QCOMPARE(s.view.timerRestarts[SessionTimer::ReplyTimeout], 2);
     // A malformed reply is asked again on the next read request tick; the time-out waits for it.
     s.receive(reply("\x05"
@@ -198,11 +198,11 @@ void LinkFaultsTest::unansweredRequestIsAskedAgainThenTheReadStops() {
     Session s;
     s.startRead();
     for (int k = 1; k <= 4; ++k)
-        s.receive(reply(s.state().readStep == 3   ? QByteArray("110001")
-                        : s.state().readStep == 4 ? QByteArray("\x02")
-                                                  : QByteArray("\x03"
-                                                               "359")));
-    QCOMPARE(s.state().readStep, qint16(5));
+        s.receive(reply(s.session.readStep() == 3   ? QByteArray("110001")
+                        : s.session.readStep() == 4 ? QByteArray("\x02")
+                                                    : QByteArray("\x03"
+                                                                 "359")));
+    QCOMPARE(s.session.readStep(), qint16(5));
     s.view.sent.clear();
     for (int attempt = 1; attempt < kMaxUnanswered; ++attempt) {
         s.tick(SessionTimer::ReplyTimeout);
@@ -215,7 +215,7 @@ void LinkFaultsTest::unansweredRequestIsAskedAgainThenTheReadStops() {
     s.tick(SessionTimer::ReplyTimeout);
     QCOMPARE(s.view.status, QString(" Read ERROR !"));
     QCOMPARE(s.view.progress, 0);
-    QCOMPARE(s.state().readStep, qint16(0));
+    QCOMPARE(s.session.readStep(), qint16(0));
     QVERIFY(!s.timer(SessionTimer::ReadRequest));
     QCOMPARE(s.view.messages.size(), 1);
     QVERIFY(s.view.messages.first().startsWith("The module did not answer block 5."));
@@ -243,11 +243,11 @@ void LinkFaultsTest::lateReplyIsStillTaken() {
     QVERIFY(s.timer(SessionTimer::ReadRequest));
     s.receive("9#\r"); // ...and ends before the re-ask went out
     QCOMPARE(s.view.texts.at(Field::GSMnum), QString("359"));
-    QCOMPARE(s.state().readStep, qint16(2));
+    QCOMPARE(s.session.readStep(), qint16(2));
     // No second request for block 2 follows from the pending re-ask.
     QVERIFY(!s.timer(SessionTimer::ReadRequest));
     QCOMPARE(s.view.sent, (QList<QByteArray>{"\xD2\x31", "\xD2\x32"}));
-    QCOMPARE(s.state().unanswered, 0);
+    QCOMPARE(s.session.unansweredRequests(), 0);
 }
 
 // Block 1's request timed out and went again; then both answers come. The second must
@@ -261,19 +261,19 @@ void LinkFaultsTest::answerToARepeatedRequestIsNotTakenForTheNextBlock() {
     s.receive(reply("\x03"
                     "359")); // the late answer to the first
     QCOMPARE(s.view.texts.at(Field::GSMnum), QString("359"));
-    QCOMPARE(s.state().readStep, qint16(2));
+    QCOMPARE(s.session.readStep(), qint16(2));
     QCOMPARE(s.view.sent.size(), 2);    // block 2 waits for the second answer
     s.tick(SessionTimer::ReplyTimeout); // a slow module: it may take one more time-out
     QCOMPARE(s.view.sent.size(), 2);
     s.receive(reply("\x03"
                     "359")); // the answer to the repeated request
     QCOMPARE(s.view.texts.at(Field::GSMnum_text), QString());
-    QCOMPARE(s.state().readStep, qint16(2));
+    QCOMPARE(s.session.readStep(), qint16(2));
     QCOMPARE(s.view.sent.last(), QByteArray("\xD2\x32")); // asked as soon as it came
     s.receive(reply("\x04"
                     "0888"));
     QCOMPARE(s.view.texts.at(Field::GSMnum_text), QString("0888"));
-    QCOMPARE(s.state().readStep, qint16(3));
+    QCOMPARE(s.session.readStep(), qint16(3));
     QCOMPARE(s.view.sent.last(), QByteArray("\xD2\x33"));
     QVERIFY(s.view.messages.isEmpty());
 }
@@ -332,7 +332,7 @@ void LinkFaultsTest::spoiltRepliesAreAskedAgainThenTheReadStops() {
     QCOMPARE(s.view.status, caption);
     QCOMPARE(s.view.messages.size(), 1);
     QVERIFY2(s.view.messages.first().startsWith(box), qPrintable(s.view.messages.first()));
-    QCOMPARE(s.state().readStep, qint16(0));
+    QCOMPARE(s.session.readStep(), qint16(0));
     QVERIFY(!s.timer(SessionTimer::ReadRequest));
     QVERIFY(!s.timer(SessionTimer::ReplyTimeout));
     QVERIFY(s.button(Button::Read));
@@ -372,13 +372,13 @@ void LinkFaultsTest::leftoverByteHidesNoAcknowledgement() {
 void LinkFaultsTest::missingLastAcknowledgementFailsTheWrite() {
     Session s;
     s.writeFrames();
-    QCOMPARE(s.state().writeStep, qint16(22));
+    QCOMPARE(s.session.writeStep(), qint16(22));
     QCOMPARE(s.view.timerRestarts[SessionTimer::AckTimeout], 1);
     s.tick(SessionTimer::WritePace); // the bar stays full while it waits
     s.tick(SessionTimer::AckTimeout);
     QCOMPARE(s.view.status, QString(" Write ERROR !"));
     QCOMPARE(s.view.progress, 0);
-    QCOMPARE(s.state().writeStep, qint16(0));
+    QCOMPARE(s.session.writeStep(), qint16(0));
     QVERIFY(!s.timer(SessionTimer::WritePace));
     QCOMPARE(s.view.messages.size(), 1);
     QVERIFY(s.view.messages.first().startsWith("The module did not confirm the write."));
@@ -386,7 +386,7 @@ void LinkFaultsTest::missingLastAcknowledgementFailsTheWrite() {
     QVERIFY(s.button(Button::Active));
     // An acknowledgement after the time-out starts no read-back.
     s.receive("!");
-    QCOMPARE(s.state().readStep, qint16(0));
+    QCOMPARE(s.session.readStep(), qint16(0));
 }
 
 void LinkFaultsTest::lostLine_data() {
@@ -429,8 +429,8 @@ void LinkFaultsTest::lostLine() {
     s.lineInterrupted();
     QCOMPARE(s.view.status, caption);
     QCOMPARE(s.view.progress, 0);
-    QCOMPARE(s.state().writeStep, qint16(0));
-    QCOMPARE(s.state().readStep, qint16(0));
+    QCOMPARE(s.session.writeStep(), qint16(0));
+    QCOMPARE(s.session.readStep(), qint16(0));
     for (SessionTimer t : {SessionTimer::ReadRequest, SessionTimer::WritePace, SessionTimer::ReplyTimeout,
                            SessionTimer::AckTimeout})
         QVERIFY(!s.timer(t));
@@ -488,7 +488,7 @@ void LinkFaultsTest::readAndActiveWaitForTheWrite() {
     for (int i = 5; i < kBlockCount; ++i)
         s.tick(SessionTimer::WritePace);
     s.receive("!");
-    QCOMPARE(s.state().readStep, qint16(1)); // the read-back is part of the write
+    QCOMPARE(s.session.readStep(), qint16(1)); // the read-back is part of the write
     QVERIFY(!s.button(Button::Read));
     QVERIFY(!s.button(Button::Active));
     QVERIFY(!s.button(Button::Clear));
@@ -529,7 +529,7 @@ void LinkFaultsTest::activeOnAClosedPortSaysItWasNotSent() {
     QCOMPARE(s.view.messages.size(), 1);
     QVERIFY(s.view.messages.first().startsWith("\"Active\" could not be sent"));
     QVERIFY(!s.view.statusHistory.contains(" Active mode "));
-    QVERIFY(s.state().programMode);
+    QVERIFY(s.session.programMode());
     QVERIFY(s.button(Button::Active));
 }
 
@@ -596,7 +596,7 @@ void LinkFaultsTest::twoAnswersInOneBurstGiveTheFirst() {
                     "internet") +
               "R\x08"
               "inter");
-    QCOMPARE(s.state().readStep, qint16(17));
+    QCOMPARE(s.session.readStep(), qint16(17));
     QCOMPARE(s.view.texts.at(Field::APN), QString("internet"));
     if (readBack) {
         for (int index = 17; index <= kBlockCount; ++index)
@@ -613,7 +613,7 @@ void LinkFaultsTest::lateLastReplyLeavesNoReAsk() {
     s.tick(SessionTimer::ReplyTimeout);
     QVERIFY(s.timer(SessionTimer::ReadRequest));
     s.receive(reply("\x01"));
-    QCOMPARE(s.state().readStep, qint16(0));
+    QCOMPARE(s.session.readStep(), qint16(0));
     QVERIFY(!s.timer(SessionTimer::ReadRequest));
 }
 
@@ -635,7 +635,7 @@ void LinkFaultsTest::readPressedWhileAReAskIsPendingCancelsIt() {
     s.receive(reply("\x03"
                     "359"));
     QCOMPARE(s.view.texts.at(Field::GSMnum), QString("359"));
-    QCOMPARE(s.state().readStep, qint16(2));
+    QCOMPARE(s.session.readStep(), qint16(2));
 }
 
 // "Write par." is refused while a read runs: the read goes on, and when it fails its
@@ -706,8 +706,8 @@ void LinkFaultsTest::lateAcknowledgementsDoNotSpoilTheReadBack() {
     s.receive("!");
     s.tick(SessionTimer::ReadRequest);
     s.receive("!" + reply(s.payloadSent(1)));
-    QCOMPARE(s.state().readStep, qint16(2));
-    QCOMPARE(s.state().spoilt, 0);
+    QCOMPARE(s.session.readStep(), qint16(2));
+    QCOMPARE(s.session.spoiltReplies(), 0);
 }
 
 // Time-outs count only requests nobody answered: a spoilt answer in between means the
@@ -725,7 +725,7 @@ void LinkFaultsTest::spoiltAnswerIsStillAnAnswer() {
     s.tick(SessionTimer::ReplyTimeout);
     QVERIFY(s.view.messages.isEmpty());
     QVERIFY(s.timer(SessionTimer::ReadRequest));
-    QCOMPARE(s.state().readStep, qint16(1));
+    QCOMPARE(s.session.readStep(), qint16(1));
 }
 
 // A read-back cut off by a lost line leaves the boxes as typed, so the write can be
@@ -787,7 +787,7 @@ void LinkFaultsTest::refusedRestartEndsTheRunningWrite() {
     s.view.texts[Field::Test] = "999";
     s.write();
     QCOMPARE(s.view.messages, QStringList{"Error parameters!!!"});
-    QCOMPARE(s.state().writeStep, qint16(0));
+    QCOMPARE(s.session.writeStep(), qint16(0));
     QCOMPARE(s.view.status, QString(" Write ERROR !"));
     QCOMPARE(s.view.progress, 0);
     QVERIFY(!s.timer(SessionTimer::WritePace));
@@ -812,12 +812,12 @@ void LinkFaultsTest::writeEndingUnderTheBoxKeepsItsCaption() {
     s.write();
     QCOMPARE(s.view.messages, QStringList{"Error parameters!!!"});
     QVERIFY(s.timer(SessionTimer::WritePace)); // the write goes on under the box
-    while (s.state().writeStep >= 1 && s.state().writeStep <= kBlockCount)
+    while (s.session.writeStep() >= 1 && s.session.writeStep() <= kBlockCount)
         s.tick(SessionTimer::WritePace);
     QCOMPARE(s.view.sent.size(), 18);
     s.closeRefusals();
     QCOMPARE(s.view.messages, (QStringList{"Error parameters!!!", "Error writing EEPROM parameters!!!"}));
-    QCOMPARE(s.state().writeStep, qint16(0));
+    QCOMPARE(s.session.writeStep(), qint16(0));
     QCOMPARE(s.view.status, QString(" Write ERROR !"));
 }
 
@@ -849,7 +849,7 @@ void LinkFaultsTest::unsendableValue() {
     QCOMPARE(s.view.details, QStringList{detail});
     QCOMPARE(s.view.texts.at(field), text); // kept, to be corrected
     QVERIFY(s.view.labelAlarm.at(field));
-    QCOMPARE(s.state().writeStep, qint16(0));
+    QCOMPARE(s.session.writeStep(), qint16(0));
     QVERIFY(!s.timer(SessionTimer::WritePace));
     s.tick(SessionTimer::WritePace);
     QVERIFY(s.view.sent.isEmpty());
@@ -884,7 +884,7 @@ void LinkFaultsTest::valueMadeUnsendableDuringTheWrite() {
     QCOMPARE(s.view.texts.at(field), text);
     QVERIFY(s.view.labelAlarm.at(field));
     QCOMPARE(s.view.status, QString(" Write ERROR !"));
-    QCOMPARE(s.state().writeStep, qint16(0));
+    QCOMPARE(s.session.writeStep(), qint16(0));
     // Nothing of the stopped write is left for a later line loss to report as a read.
     s.lineInterrupted();
     QCOMPARE(s.view.status, QString(" Write ERROR !"));

@@ -48,7 +48,7 @@ void ReadEndToEndTest::fullRead() {
     ModuleBench bench(ModuleBench::distinctValues() + line);
     bench.openAndEnterProgramMode();
     // Inside the reset window every chunk starts afresh; pieces are assembled after it.
-    QTRY_VERIFY_WITH_TIMEOUT(!bench.window.linkState().resetSeen, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!bench.window.session().resetSeen(), 3000);
     bench.read();
     bench.expectDistinctValues(line.contains("--garbage"));
     const QByteArray received = bench.module->received();
@@ -91,7 +91,7 @@ void ReadEndToEndTest::silentModuleEndsTheReadWithABox() {
     QVERIFY2(boxes.texts.first().startsWith("The module did not answer block 6."),
              qPrintable(boxes.texts.first()));
     QCOMPARE(bench.status(), QString(" Read ERROR !"));
-    QCOMPARE(bench.window.linkState().readStep, qint16(0));
+    QCOMPARE(bench.window.session().readStep(), qint16(0));
     QCOMPARE(bench.control<QProgressBar>("ProgressBar1")->value(), 0);
     QVERIFY(!bench.control<LinkTimer>("Timer1")->isEnabled());
     // Asked for three times in all, then no more.
@@ -113,7 +113,7 @@ void ReadEndToEndTest::valuesEqualToTheResetNotice() {
     QFETCH(QStringList, line);
     ModuleBench bench(QStringList{"--set", "7=a4", "--set", "5=a4a4", "--set", "17=41a442"} + line);
     bench.openAndEnterProgramMode();
-    QTRY_VERIFY_WITH_TIMEOUT(!bench.window.linkState().resetSeen, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!bench.window.session().resetSeen(), 3000);
     bench.read();
     QCOMPARE(bench.text(Field::OPsense), QString("164"));
     QCOMPARE(bench.text(Field::APNun), QString::fromLatin1("A\xA4"
@@ -150,7 +150,7 @@ void ReadEndToEndTest::lateBlocks() {
     bench.openAndEnterProgramMode();
     ModalBoxes boxes;
     click(bench.control<QPushButton>("Command3"));
-    QTRY_VERIFY_WITH_TIMEOUT(bench.window.linkState().readStep == 0, 40000);
+    QTRY_VERIFY_WITH_TIMEOUT(bench.window.session().readStep() == 0, 40000);
     if (failsAt) {
         QTRY_COMPARE(boxes.texts.size(), 1);
         QVERIFY2(boxes.texts.first().contains(QStringLiteral("block %1").arg(failsAt)),
@@ -177,10 +177,10 @@ void ReadEndToEndTest::everyResetNoticeOpensAFullWindow() {
     QTest::qWait(1700);
     bench.module->resetNotice();
     QTest::qWait(1000);
-    QVERIFY(bench.window.linkState().resetSeen);
+    QVERIFY(bench.window.session().resetSeen());
     click(bench.control<QPushButton>("Command5"));
     QTRY_COMPARE(bench.status(), QString(" Program mode "));
-    QVERIFY(bench.window.linkState().programMode);
+    QVERIFY(bench.window.session().programMode());
 }
 
 // The window closes unanswered: "Program" goes away and the caption says what to do.
@@ -194,7 +194,7 @@ void ReadEndToEndTest::programClickedAfterTheResetWindow() {
     QVERIFY(!bench.control<QPushButton>("Command5")->isEnabled());
     QVERIFY(!bench.control<QPushButton>("Command3")->isEnabled());
     QVERIFY(!bench.control<QPushButton>("Command4")->isEnabled());
-    QVERIFY(!bench.window.linkState().programMode);
+    QVERIFY(!bench.window.session().programMode());
     // The next notice offers "Program" again, and it works.
     bench.module->resetNotice();
     QTRY_VERIFY(bench.control<QPushButton>("Command5")->isEnabled());
@@ -213,7 +213,7 @@ void ReadEndToEndTest::hangUpDuringARead() {
     QCOMPARE(bench.control<QPushButton>("Command2")->toolTip(), QString("OPEN COM Port"));
     QVERIFY(boxes.texts.isEmpty());
     // The read stops with the line: no request waits on a closed port.
-    QCOMPARE(bench.window.linkState().readStep, qint16(0));
+    QCOMPARE(bench.window.session().readStep(), qint16(0));
     QCOMPARE(bench.status(), QString(" Read ERROR !"));
     QCOMPARE(bench.control<QProgressBar>("ProgressBar1")->value(), 0);
     QVERIFY(!bench.control<QPushButton>("Command5")->isEnabled());
@@ -228,10 +228,10 @@ void ReadEndToEndTest::hangUpDuringARead() {
 void ReadEndToEndTest::activeLeavesProgramMode() {
     ModuleBench bench;
     bench.openAndEnterProgramMode();
-    QTRY_VERIFY_WITH_TIMEOUT(!bench.window.linkState().resetSeen, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!bench.window.session().resetSeen(), 3000);
     click(bench.control<QPushButton>("Command6"));
     QTRY_VERIFY(bench.module->received().endsWith(char(0xFA)));
-    QVERIFY(!bench.window.linkState().programMode);
+    QVERIFY(!bench.window.session().programMode());
     QCOMPARE(bench.module->report().value("programMode").toBool(), false);
     QCOMPARE(bench.control<QProgressBar>("ProgressBar1")->value(), 0);
     // The window says where the module is and offers nothing the module would ignore.

@@ -223,7 +223,7 @@ void SecretWalkTest::windowNeverShowsThePassword() {
     auto* secretField = window.findChild<QLineEdit*>(catalogue::fieldControl(Field::APNps).objectName);
     click(window.findChild<QPushButton*>("Command3")); // asks before the file's values go
     QTRY_COMPARE_WITH_TIMEOUT(secretField->text(), kOtherPassword, 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(window.linkState().readStep == 0, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.session().readStep() == 0, 15000);
     look();
 
     // A refused value: a character the module would take for its reset notice.

@@ -197,8 +197,8 @@ void SessionCommandsTest::resetWindowTickClosesTheWindow() {
     const QString before = probe.view.status;
     const bool programBefore = probe.view.screen.controls().program;
     probe.tick(SessionTimer::ResetWindow);
-    QVERIFY(!probe.state().resetSeen);
-    QCOMPARE(probe.state().programMode, programMode);
+    QVERIFY(!probe.session.resetSeen());
+    QCOMPARE(probe.session.programMode(), programMode);
     QCOMPARE(probe.view.screen.controls().program, programBefore && !missed);
     QCOMPARE(probe.view.status, missed ? QString(" Reset the module ") : before);
 }
@@ -212,12 +212,12 @@ void SessionCommandsTest::activeStopsARead() {
     probe.answerUpTo(7);
     probe.view.sent.clear();
     probe.active();
-    QCOMPARE(probe.state().readStep, qint16(0));
+    QCOMPARE(probe.session.readStep(), qint16(0));
     QVERIFY(!probe.timer(SessionTimer::ReadRequest));
     QCOMPARE(probe.view.progress, 0);
     QVERIFY(probe.view.messages.isEmpty());
     QCOMPARE(probe.view.sent, QList<QByteArray>{bytes({0xFA})});
-    QVERIFY(!probe.state().programMode);
+    QVERIFY(!probe.session.programMode());
     QVERIFY(!probe.view.screen.programModeHeld());
     QCOMPARE(probe.session.phase(), ModuleSession::Phase::Active);
 }
@@ -230,7 +230,7 @@ void SessionCommandsTest::strayReadTickDuringAWriteOnlyShowsReading() {
     probe.write();
     probe.tick(SessionTimer::ReadRequest);
     QCOMPARE(probe.view.status, QString(" Read... "));
-    QVERIFY(!probe.state().readDelay);
+    QVERIFY(!probe.session.readHeldForWrite());
     QVERIFY(probe.view.sent.isEmpty());
     QCOMPARE(probe.session.phase(), ModuleSession::Phase::Writing);
 }
@@ -275,7 +275,7 @@ void SessionCommandsTest::readClearsTheWindowAndArmsTheTimer() {
     QVERIFY(probe.view.check10);
     QCOMPARE(probe.view.progress, 0);
     QCOMPARE(probe.view.status, QString(" Read... "));
-    QCOMPARE(probe.state().readStep, qint16(1));
+    QCOMPARE(probe.session.readStep(), qint16(1));
     QVERIFY(probe.timer(SessionTimer::ReadRequest));
     QCOMPARE(probe.view.operatorCleared, 1);
     QVERIFY(probe.view.sent.isEmpty()); // the first request waits for the timer's tick

@@ -280,7 +280,7 @@ void SessionLateRepliesTest::readPressedAgainWhileAnswersAreLate() {
     TimedLink link;
     link.delayMs[3] = delay;
     link.read();
-    while (link.state().readStep != 3 && link.step(60000)) {
+    while (link.session.readStep() != 3 && link.step(60000)) {
     }
     for (qint64 until = link.now + 1700; link.step(until);) { // asked for twice, perhaps
     }
@@ -372,12 +372,12 @@ void SessionLateRepliesTest::writeEndedEarlyLeavesLateAnswersDue() {
         link.view.texts[f] = QStringLiteral("777");
     link.view.texts[Field::RingTime] = QStringLiteral("5");
     link.write();
-    QVERIFY2(link.state().writeStep == 1, qPrintable(link.view.details.join('|')));
+    QVERIFY2(link.session.writeStep() == 1, qPrintable(link.view.details.join('|')));
     for (int k = 1; k < block; ++k)
         link.tick(SessionTimer::WritePace);
     link.view.texts[refused] = text;
     link.tick(SessionTimer::WritePace);
-    QCOMPARE(link.state().writeStep, qint16(0));
+    QCOMPARE(link.session.writeStep(), qint16(0));
     QCOMPARE(link.seen<event::WriteFailed>().size(), 1);
 
     link.read();
@@ -413,7 +413,7 @@ void SessionLateRepliesTest::answerDueInsideResetWindowIsDropped() {
     link.read();
     link.receive(bytes({0xA4}));
     if (confirmed) link.receive(bytes({0xC2}));
-    QVERIFY(link.state().resetSeen);
+    QVERIFY(link.session.resetSeen());
     link.view.sent.clear();
     link.view.events.clear();
     link.receive(replyOf(13));

@@ -39,7 +39,7 @@ struct HeadlessLink {
         module.resetNotice();
         QTRY_COMPARE(phase(), ModuleSession::Phase::ResetWindow);
         link.drive([](ModuleSession& s) { s.program(); });
-        QTRY_VERIFY(link.session().state().programMode);
+        QTRY_VERIFY(link.session().programMode());
     }
 };
 } // namespace

@@ -136,8 +136,8 @@ void SessionReceiveTest::resetNoticeLocksAndOpensTheResetWindow() {
     Link link;
     link.receive(bytes({'x', 0xA4, 'y'}));
     QCOMPARE(link.view.status, QString(" RESET "));
-    QVERIFY(link.state().resetSeen);
-    QVERIFY(!link.state().programMode);
+    QVERIFY(link.session.resetSeen());
+    QVERIFY(!link.session.programMode());
     QVERIFY(link.view.timerEnabled.at(SessionTimer::ResetWindow));
     for (Field field : test::kLockedOutsideProgramMode)
         QVERIFY(!link.view.fieldEnabled.at(field));
@@ -159,7 +159,7 @@ void SessionReceiveTest::confirmationInsideTheWindowEntersProgramMode() {
     link.receive(bytes({0xA4}));
     link.receive(bytes({'z', 0xC2, 'z'}));
     QCOMPARE(link.view.status, QString(" Program mode "));
-    QVERIFY(link.state().programMode);
+    QVERIFY(link.session.programMode());
     for (Field field : test::kLockedOutsideProgramMode)
         QVERIFY(link.view.fieldEnabled.at(field));
     QVERIFY(link.view.buttonEnabled.at(Button::Read));
@@ -174,7 +174,7 @@ void SessionReceiveTest::dataWhileNotAnnouncedIsADeviceError() {
     link.tick(SessionTimer::ResetWindow); // "Program" clicked too late: the window has closed
     link.receive(bytes({0xC2}));
     QCOMPARE(link.view.status, QString(" Device ERROR !"));
-    QVERIFY(!link.state().programMode);
+    QVERIFY(!link.session.programMode());
     QVERIFY(!link.view.buttonEnabled.at(Button::Program));
     link.receive("R\x05#\r");
     QVERIFY(link.session.rxBuffer().isEmpty());
@@ -202,13 +202,13 @@ void SessionReceiveTest::fullReadFillsEveryControlAndAsksForEachNextBlock() {
         if (k < 21) {
             QCOMPARE(link.view.sent.size(), 1);
             QCOMPARE(link.view.sent.takeFirst(), bytes({0xD2, 0x30 + k + 1}));
-            QCOMPARE(link.state().readStep, qint16(k + 1));
+            QCOMPARE(link.session.readStep(), qint16(k + 1));
             QCOMPARE(link.view.status, QString(" Program mode "));
         }
         QCOMPARE(link.view.progressHistory.value(link.view.progressHistory.size() - (k < 21 ? 1 : 2)), k);
     }
     QVERIFY(link.view.sent.isEmpty());
-    QCOMPARE(link.state().readStep, qint16(0));
+    QCOMPARE(link.session.readStep(), qint16(0));
     QCOMPARE(link.view.progress, 0);
     QCOMPARE(link.session.values().ringMode, std::optional<quint8>(0));
     QVERIFY(link.session.values().outputReverse);
@@ -235,8 +235,8 @@ void SessionReceiveTest::leadingMarkIsRemovedOncePerChunk() {
 }
 
 void SessionReceiveTest::acknowledgementRule_data() {
-    QTest::addColumn<int>("step");
-    QTest::addColumn<int>("writeStep");
+    QTest::addColumn<int>("step");      // the block whose reply is awaited; 0: none
+    QTest::addColumn<int>("writeStep"); // the write's next frame; 0: no write runs
     QTest::addColumn<QByteArray>("chunk");
     QTest::addColumn<QString>("decoded"); // what the block's box shows; empty: nothing decoded
     QTest::newRow("value 33 at position 2 is data") << 4 << 0 << QByteArray("R!#\r") << "33";
@@ -248,10 +248,11 @@ void SessionReceiveTest::acknowledgementRule_data() {
                                                                        "a!b#\r")
                                                          << "a!b";
     QTest::newRow("a password with a bang") << 18 << 0 << QByteArray("R\x08Secret!1#\r") << "Secret!1";
-    // While a write runs, a "!" anywhere but position 2 is an acknowledgement.
-    QTest::newRow("at position 1 during a write") << 4 << 5 << QByteArray("!") << "";
+    // While a write runs, a "!" anywhere but position 2 is an acknowledgement. No read
+    // runs beside a write.
+    QTest::newRow("at position 1 during a write") << 0 << 5 << QByteArray("!") << "";
 
-    QTest::newRow("inside a counted text during a write") << 16 << 5
+    QTest::newRow("inside a counted text during a write") << 0 << 5
                                                           << QByteArray("R\x03"
                                                                         "a!b#\r")
                                                           << "";
@@ -265,11 +266,12 @@ void SessionReceiveTest::acknowledgementRule() {
     Link link;
     link.enterProgramMode();
     if (writeStep) link.writeAt(writeStep);
-    link.startReadAt(step);
+    if (step) link.startReadAt(step);
+    link.view.sent.clear();
     link.receive(chunk);
     QVERIFY(link.session.rxBuffer().isEmpty());
-    QCOMPARE(link.state().writeStep, qint16(writeStep));
-    QCOMPARE(link.state().readStep, qint16(decoded.isEmpty() ? step : step + 1));
+    QCOMPARE(link.session.writeStep(), qint16(writeStep));
+    QCOMPARE(link.session.readStep(), qint16(decoded.isEmpty() ? step : step + 1));
     QCOMPARE(link.view.sent.size(), decoded.isEmpty() ? 0 : 1);
     if (decoded.isEmpty()) QVERIFY(!link.timer(SessionTimer::ReadRequest));
     if (!decoded.isEmpty()) QCOMPARE(link.view.texts.at(*block(step).field), decoded);
@@ -291,7 +293,7 @@ void SessionReceiveTest::loneAcknowledgementOutsideAWriteOnlyEmptiesTheBuffer() 
     if (step) link.startReadAt(step);
     link.receive("!");
     QVERIFY(link.session.rxBuffer().isEmpty());
-    QCOMPARE(link.state().readStep, qint16(step));
+    QCOMPARE(link.session.readStep(), qint16(step));
     QVERIFY(link.view.sent.isEmpty());
     QVERIFY(link.view.statusHistory.isEmpty());
     QVERIFY(link.view.messages.isEmpty());
@@ -307,19 +309,19 @@ void SessionReceiveTest::lastAcknowledgementEndsTheWriteAndReadsBack() {
     link.enterProgramMode();
     link.writeAt(5);
     link.receive("!");
-    QCOMPARE(link.state().writeStep, qint16(5)); // an intermediate acknowledgement changes nothing
+    QCOMPARE(link.session.writeStep(), qint16(5)); // an intermediate acknowledgement changes nothing
 
     for (int index = 5; index <= kBlockCount; ++index)
         link.tick(SessionTimer::WritePace);
-    QCOMPARE(link.state().writeStep, qint16(22));
+    QCOMPARE(link.session.writeStep(), qint16(22));
     QCOMPARE(link.view.progress, 21);
     link.receive("!");
-    QCOMPARE(link.state().writeStep, qint16(0));
+    QCOMPARE(link.session.writeStep(), qint16(0));
     QVERIFY(!link.view.timerEnabled.at(SessionTimer::WritePace));
     QCOMPARE(link.view.progress, 0);
     // The read-back has started as "Read par." starts it.
     QCOMPARE(link.view.status, QString(" Read... "));
-    QCOMPARE(link.state().readStep, qint16(1));
+    QCOMPARE(link.session.readStep(), qint16(1));
     QVERIFY(link.view.timerEnabled.at(SessionTimer::ReadRequest));
     // The boxes hold what was sent until the module's values replace them.
     QCOMPARE(link.view.texts.at(Field::Obj), QString("0001"));
@@ -425,7 +427,7 @@ void SessionReceiveTest::realResetNoticeDuringARead() {
     for (const QByteArray& chunk : chunks)
         link.receive(chunk);
     QVERIFY(link.view.statusHistory.contains(" RESET "));
-    QVERIFY(link.state().resetSeen);
+    QVERIFY(link.session.resetSeen());
     QCOMPARE(link.view.timerRestarts[SessionTimer::ResetWindow], 2);
     QVERIFY(link.view.buttonEnabled.at(Button::Program));
     QVERIFY(!link.view.buttonEnabled.at(Button::Read));
@@ -441,7 +443,7 @@ void SessionReceiveTest::confirmationByteInsideTheWindowDropsTheChunk() {
     link.receive(bytes({'R', 0xC2, '#', '\r'}));
     QCOMPARE(link.view.texts.at(Field::OPsense), QString()); // not decoded
     QVERIFY(link.view.sent.isEmpty());                       // the read stalls
-    QCOMPARE(link.state().readStep, qint16(7));
+    QCOMPARE(link.session.readStep(), qint16(7));
 }
 
 void SessionReceiveTest::replyShapes_data() {
@@ -505,10 +507,10 @@ void SessionReceiveTest::replyShapes() {
     QVERIFY(link.session.rxBuffer().isEmpty());
     if (accepted) {
         QCOMPARE(link.view.sent, QList<QByteArray>{bytes({0xD2, 0x30 + step + 1})});
-        QCOMPARE(link.state().readStep, qint16(step + 1));
+        QCOMPARE(link.session.readStep(), qint16(step + 1));
     } else {
         QVERIFY(link.view.sent.isEmpty());
-        QCOMPARE(link.state().readStep, qint16(step));
+        QCOMPARE(link.session.readStep(), qint16(step));
         QVERIFY(link.view.timerEnabled.at(SessionTimer::ReadRequest));
         link.tick(SessionTimer::ReadRequest); // the same block is asked for again
         QCOMPARE(link.view.sent, QList<QByteArray>{bytes({0xD2, 0x30 + step})});
@@ -579,7 +581,7 @@ void SessionReceiveTest::lastStep() {
     QCOMPARE(link.view.check10, ticked);
     QVERIFY(!link.view.check10Shaded);
     QCOMPARE(link.session.values().outputReverse, ticked);
-    QCOMPARE(link.state().readStep, qint16(0));
+    QCOMPARE(link.session.readStep(), qint16(0));
     QCOMPARE(link.view.status, QString(" Program mode "));
     QCOMPARE(link.view.progressHistory, (QList<int>{21, 0}));
     QVERIFY(link.view.sent.isEmpty());
@@ -593,7 +595,7 @@ void SessionReceiveTest::malformedLastReplyAsksForIndexZero() {
     link.receive(bytes({'R', 1, 1, '#', '\r'}));
     QVERIFY(!link.view.check10);
     QVERIFY(link.view.check10Shaded);
-    QCOMPARE(link.state().readStep, qint16(0));
+    QCOMPARE(link.session.readStep(), qint16(0));
     QVERIFY(!link.session.values().outputReverse);
     QVERIFY(link.view.timerEnabled.at(SessionTimer::ReadRequest));
     link.tick(SessionTimer::ReadRequest);
@@ -632,7 +634,7 @@ void SessionReceiveTest::noiseWithoutTerminatorIsBounded() {
         QVERIFY(link.session.rxBuffer().size() <= ModuleSession::kBufferBound);
     }
     QVERIFY(link.view.timerEnabled.at(SessionTimer::ReadRequest)); // asked for again
-    QCOMPARE(link.state().readStep, qint16(9));
+    QCOMPARE(link.session.readStep(), qint16(9));
     link.tick(SessionTimer::ReadRequest);
     link.receive(bytes({'R', 42, '#', '\r'}));
     QCOMPARE(link.view.texts.at(Field::ALsense), QString("42"));
@@ -702,7 +704,7 @@ void SessionReceiveTest::comparingReadStopsWhenUnanswered() {
         if (const auto* f = std::get_if<event::ReadFailed>(&event)) failed = f->block == 1;
     }
     QVERIFY(failed);
-    QVERIFY(!link.state().comparing);
+    QVERIFY(link.session.readKind() != ReadKind::Compare);
 }
 
 QTEST_GUILESS_MAIN(SessionReceiveTest)

@@ -145,8 +145,8 @@ void SessionWriteTest::defaultsGoOutByteForByte() {
     Writer w;
     w.write();
     QCOMPARE(w.view.status, QString(" Write... "));
-    QCOMPARE(w.state().writeStep, qint16(1));
-    QVERIFY(w.state().readDelay);
+    QCOMPARE(w.session.writeStep(), qint16(1));
+    QVERIFY(w.session.readHeldForWrite());
     QVERIFY(w.view.timerEnabled.at(SessionTimer::WritePace));
     QCOMPARE(w.view.texts.at(Field::Obj), QString("0001"));
     QVERIFY(w.view.sent.isEmpty()); // the first frame waits for the first tick
@@ -161,7 +161,7 @@ void SessionWriteTest::defaultsGoOutByteForByte() {
         hex("E2 40 00"),          hex("E2 41 00"),          hex("E2 42 00"),
         hex("E2 43 02"),          hex("E2 44 01"),          hex("E2 45 00")};
     QCOMPARE(w.view.sent, expected);
-    QCOMPARE(w.state().writeStep, qint16(22));
+    QCOMPARE(w.session.writeStep(), qint16(22));
     QCOMPARE(w.view.progress, 21);
     // Awaiting the last acknowledgement: ticks send nothing and the bar stays full.
     w.ticks(3);
@@ -169,7 +169,7 @@ void SessionWriteTest::defaultsGoOutByteForByte() {
     QCOMPARE(w.view.progress, 21);
     QCOMPARE(w.view.status, QString(" Write... "));
     w.receive("!");
-    QCOMPARE(w.state().writeStep, qint16(0));
+    QCOMPARE(w.session.writeStep(), qint16(0));
     QCOMPARE(w.view.progress, 0);
     QVERIFY(!w.view.timerEnabled.at(SessionTimer::WritePace));
     QCOMPARE(w.view.status, QString(" Read... ")); // the read-back has begun
@@ -245,14 +245,14 @@ void SessionWriteTest::rangeBoundaries() {
     QCOMPARE(w.view.labelAlarm.at(field), !passes);
     if (passes) {
         QVERIFY(w.view.messages.isEmpty());
-        QCOMPARE(w.state().writeStep, qint16(1));
+        QCOMPARE(w.session.writeStep(), qint16(1));
         QVERIFY(w.view.timerEnabled.at(SessionTimer::WritePace));
     } else {
         QCOMPARE(w.view.messages, QStringList{"Error parameters!!!"});
-        QCOMPARE(w.state().writeStep, qint16(0));
+        QCOMPARE(w.session.writeStep(), qint16(0));
         QVERIFY(!w.view.timerEnabled.at(SessionTimer::WritePace));
         QCOMPARE(w.view.status, QString(" Program mode "));
-        QVERIFY(!w.state().readDelay);
+        QVERIFY(!w.session.readHeldForWrite());
     }
     QVERIFY(w.view.sent.isEmpty());
 }
@@ -319,7 +319,7 @@ void SessionWriteTest::labelOfAFieldThatPassesIsNormalAgain() {
     w.view.texts[Field::Sys] = "5";
     w.write();
     QVERIFY(!w.view.labelAlarm.at(Field::Sys));
-    QCOMPARE(w.state().writeStep, qint16(1));
+    QCOMPARE(w.session.writeStep(), qint16(1));
 }
 
 void SessionWriteTest::fieldMadeWrongDuringTheWriteStopsIt() {
@@ -334,12 +334,12 @@ void SessionWriteTest::fieldMadeWrongDuringTheWriteStopsIt() {
     QVERIFY(!w.view.timerEnabled.at(SessionTimer::WritePace));
     QVERIFY(!w.view.labelAlarm.at(Field::ACsense)); // no label is coloured here
     // The write is over, and says so: the module holds blocks 1 to 11 of it.
-    QCOMPARE(w.state().writeStep, qint16(0));
+    QCOMPARE(w.session.writeStep(), qint16(0));
     QCOMPARE(w.view.status, QString(" Write ERROR !"));
     QCOMPARE(w.view.progress, 0);
     w.receive("!");
-    QCOMPARE(w.state().writeStep, qint16(0));
-    QCOMPARE(w.state().readStep, qint16(0));
+    QCOMPARE(w.session.writeStep(), qint16(0));
+    QCOMPARE(w.session.readStep(), qint16(0));
 }
 
 void SessionWriteTest::objectNumberEditedDuringTheWriteGoesOutAsFourDigits() {
@@ -357,7 +357,7 @@ void SessionWriteTest::intermediateAcknowledgementChangesNothing() {
     w.write();
     w.ticks(4);
     w.receive("!");
-    QCOMPARE(w.state().writeStep, qint16(5));
+    QCOMPARE(w.session.writeStep(), qint16(5));
     w.tick(SessionTimer::WritePace);
     QCOMPARE(w.view.sent.last(), hex("E2 35 C0 02"));
 }
@@ -380,11 +380,11 @@ void SessionWriteTest::failedValidationDuringAWriteStopsIt() {
     w.view.texts[Field::Test] = "999";
     w.write();
     QVERIFY(!w.view.timerEnabled.at(SessionTimer::WritePace));
-    QCOMPARE(w.state().writeStep, qint16(22));
+    QCOMPARE(w.session.writeStep(), qint16(22));
     // The acknowledgement still ends the write and reads back.
     w.receive("!");
-    QCOMPARE(w.state().writeStep, qint16(0));
-    QCOMPARE(w.state().readStep, qint16(1));
+    QCOMPARE(w.session.writeStep(), qint16(0));
+    QCOMPARE(w.session.readStep(), qint16(1));
 }
 
 void SessionWriteTest::ringModeWithNoOptionSelected() {
@@ -448,7 +448,7 @@ void SessionWriteTest::masksAndFlags() {
     w.ticks(15);
     w.tick(SessionTimer::WritePace);
     QCOMPARE(w.view.sent.last(), hex("E2 45 01"));
-    QCOMPARE(w.state().writeStep, qint16(22));
+    QCOMPARE(w.session.writeStep(), qint16(22));
 }
 
 // A value turns wrong during the write: one box, nothing sent, the write stopped, and
@@ -460,7 +460,7 @@ void SessionWriteTest::errorBoxIsShownOnceWhileTicksGoOn() {
     w.ticks(4);
     QCOMPARE(w.view.messages, QStringList{"Error writing EEPROM parameters!!!"});
     QVERIFY(w.view.sent.isEmpty());
-    QCOMPARE(w.state().writeStep, qint16(0));
+    QCOMPARE(w.session.writeStep(), qint16(0));
     QVERIFY(!w.timer(SessionTimer::WritePace));
 }
 
@@ -535,7 +535,8 @@ void SessionWriteTest::editMadeDuringTheWrite() {
     const int index = parameter(field).block;
     m.write();
     m.runUntil(typedAtMs);
-    QVERIFY(m.state().writeStep != 0 || m.state().verifying); // the write is still running
+    QVERIFY(m.session.writeStep() != 0 ||
+            m.session.readKind() == ReadKind::ReadBack); // the write is still running
     m.view.texts[field] = typed;
     m.runUntil(60000);
 

@@ -131,8 +131,8 @@ void WindowTest::startupState() {
         QVERIFY2(!f.control<QPushButton>(name)->isEnabled(), name);
     for (Field field : {Field::SRV, Field::APN, Field::APNun, Field::APNps})
         QVERIFY(f.field(field)->isEnabled());
-    const LinkState& s = f.window->linkState();
-    QCOMPARE(QList<int>({s.resetSeen, s.programMode, s.readDelay, s.readStep, s.writeStep}),
+    const ModuleSession& s = f.window->session();
+    QCOMPARE(QList<int>({s.resetSeen(), s.programMode(), s.readHeldForWrite(), s.readStep(), s.writeStep()}),
              QList<int>({0, 0, 0, 0, 0}));
     QCOMPARE(f.control<QProgressBar>("ProgressBar1")->value(), 0);
     QCOMPARE(f.control<QProgressBar>("ProgressBar1")->maximum(), 21);
@@ -497,12 +497,12 @@ void WindowTest::serverCountFromARead() {
                                        "359#\r"};
     for (const QByteArray& reply : replies)
         f.window->receive(reply);
-    QCOMPARE(f.window->linkState().readStep, qint16(15));
+    QCOMPARE(f.window->session().readStep(), qint16(15));
     QVERIFY(f.control<QCheckBox>("Check8_1")->isChecked());
     f.window->receive(QByteArray("R") + char(count) + "#\r");
     QCOMPARE(f.field(Field::SRV)->text(), shownAfter);
     QCOMPARE(f.control<QCheckBox>("Check8_1")->isChecked(), gprsAfter);
-    QCOMPARE(f.window->linkState().readStep, qint16(16));
+    QCOMPARE(f.window->session().readStep(), qint16(16));
 }
 
 void WindowTest::openingAMissingPortShowsOneBox() {
@@ -642,11 +642,11 @@ void WindowTest::lineErrorStopsARead() {
     QCOMPARE(pty.readAtLeast(2), QByteArray("\xD2\x31"));
     f.window->receive("R\x03"
                       "359#\r");
-    QCOMPARE(f.window->linkState().readStep, qint16(2));
+    QCOMPARE(f.window->session().readStep(), qint16(2));
     f.port.recoverFromLineError();
     QVERIFY(f.port.isOpen()); // reopened
     QCOMPARE(f.control<QLabel>("labStat")->text(), QString(" Read ERROR !"));
-    QCOMPARE(f.window->linkState().readStep, qint16(0));
+    QCOMPARE(f.window->session().readStep(), qint16(0));
     QCOMPARE(f.control<QProgressBar>("ProgressBar1")->value(), 0);
     QVERIFY(!f.control<LinkTimer>("Timer1")->isEnabled());
     QVERIFY(!f.control<LinkTimer>("ReplyTimeout")->isEnabled());

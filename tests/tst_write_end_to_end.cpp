@@ -60,7 +60,7 @@ void WriteEndToEndTest::technicianEditsWritesAndReadsBack() {
     QVERIFY(!bench.control<QPushButton>("Command3")->isEnabled());
     QVERIFY(!bench.control<QPushButton>("Command6")->isEnabled());
     QVERIFY(bench.control<QPushButton>("Command4")->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(bench.window.linkState().writeStep == 0, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(bench.window.session().writeStep() == 0, 15000);
     QVERIFY(!bench.control<QPushButton>("Command3")->isEnabled()); // the read-back is part of it
     bench.waitForReadToEnd();
     QVERIFY(boxes.texts.isEmpty());
@@ -136,7 +136,7 @@ void WriteEndToEndTest::ticksGoOnWhileTheBoxIsOpen() {
     QVERIFY2(framesAtClose - framesAtClick >= 2,
              qPrintable(QString("from %1 to %2").arg(framesAtClick).arg(framesAtClose)));
     QVERIFY(!bench.control<LinkTimer>("Timer3")->isEnabled());
-    QCOMPARE(bench.window.linkState().writeStep, qint16(0));
+    QCOMPARE(bench.window.session().writeStep(), qint16(0));
     QCOMPARE(bench.status(), QString(" Write ERROR !"));
     QVERIFY(bench.control<QPushButton>("Command3")->isEnabled());
     QTest::qWait(700);
@@ -154,7 +154,7 @@ void WriteEndToEndTest::closedPortDoesNotPretendToSucceed() {
     QCOMPARE(bench.status(), QString(" Write ERROR !"));
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY(boxes.texts.first().contains("partly written configuration"));
-    QCOMPARE(bench.window.linkState().writeStep, qint16(0));
+    QCOMPARE(bench.window.session().writeStep(), qint16(0));
     QVERIFY(!bench.control<LinkTimer>("Timer3")->isEnabled());
     QTest::qWait(600);
     QCOMPARE(bench.control<QProgressBar>("ProgressBar1")->value(), 0);
@@ -191,7 +191,7 @@ void WriteEndToEndTest::hangUpDuringAWrite() {
 void WriteEndToEndTest::resetMidWriteIsCaughtByTheReadBack() {
     ModuleBench bench;
     bench.openAndEnterProgramMode();
-    QTRY_VERIFY_WITH_TIMEOUT(!bench.window.linkState().resetSeen, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!bench.window.session().resetSeen(), 3000);
     const struct {
         Field field;
         int block;
@@ -208,7 +208,7 @@ void WriteEndToEndTest::resetMidWriteIsCaughtByTheReadBack() {
     QTRY_COMPARE(bench.status(), QString(" RESET "));
     QTest::qWait(1100);
     click(bench.control<QPushButton>("Command5"));
-    QTRY_VERIFY_WITH_TIMEOUT(bench.window.linkState().writeStep == 0, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(bench.window.session().writeStep() == 0, 15000);
     bench.waitForReadToEnd();
 
     QCOMPARE(bench.status(), QString(" Write ERROR !"));
@@ -239,8 +239,8 @@ void WriteEndToEndTest::unconfirmedWriteEndsWithABox() {
     QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), 1, 8000);
     QVERIFY(boxes.texts.first().startsWith("The module did not confirm the write."));
     QCOMPARE(bench.status(), QString(" Write ERROR !"));
-    QCOMPARE(bench.window.linkState().writeStep, qint16(0));
-    QCOMPARE(bench.window.linkState().readStep, qint16(0));
+    QCOMPARE(bench.window.session().writeStep(), qint16(0));
+    QCOMPARE(bench.window.session().readStep(), qint16(0));
     QCOMPARE(bench.control<QProgressBar>("ProgressBar1")->value(), 0);
 }
 

@@ -39,7 +39,6 @@ public:
     explicit TerminalWindow(SerialPort& port, QWidget* parent = nullptr);
     ~TerminalWindow() override;
 
-    const LinkState& linkState() const { return session().state(); }
     const ModuleSession& session() const;
     // The captions, boxes and control states the session's events have given so far.
     const SessionScreen& screen() const { return screen_; }

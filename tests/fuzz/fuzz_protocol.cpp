@@ -309,7 +309,6 @@ struct Bench {
         drive([](ModuleSession& s) { s.lineOpened(); });
     }
 
-    const LinkState& state() const { return session.state(); }
     bool timer(SessionTimer t) const { return view.timerEnabled.count(t) && view.timerEnabled.at(t); }
 
     // One input, then every output it gave checked and carried out. The operator closes
@@ -420,6 +419,8 @@ struct Bench {
             drive([](ModuleSession& s) { s.compare(); });
         else
             drive([](ModuleSession& s) { s.read(); });
+        // A running write keeps the line: the session said the read means nothing.
+        if (session.readKind() != (comparing ? ReadKind::Compare : ReadKind::Shown)) return;
         if (answerMayBeUncounted && !answerOnTheLine()) answerMayBeUncounted = false;
         readProvable = !answerMayBeUncounted;
     }
@@ -433,7 +434,8 @@ struct Bench {
                 line.push_front({piece.bytes.mid(qsizetype(split)), piece.noise, piece.dueMs});
                 piece.bytes.truncate(qsizetype(split));
             }
-            if (piece.noise && (state().writeStep || state().verifying)) unprovable = true;
+            if (piece.noise && (session.writeStep() || session.readKind() == ReadKind::ReadBack))
+                unprovable = true;
             if (piece.noise) readProvable = false;
             if (piece.noise && answerOnTheLine()) answerMayBeUncounted = true;
             drive([&piece](ModuleSession& s) { s.receive(piece.bytes); });
@@ -441,9 +443,9 @@ struct Bench {
     }
 
     void writeClicked() {
-        const qint16 before = state().writeStep;
+        const qint16 before = session.writeStep();
         drive([shown = view.values()](ModuleSession& s) { s.write(shown); });
-        if (state().writeStep == 1 && before != 1) {
+        if (session.writeStep() == 1 && before != 1) {
             written.clear();
             unprovable = !session.rxBuffer().isEmpty() || !line.empty();
         }
@@ -484,7 +486,7 @@ void lineFault(Bench& b, uint8_t which) {
         break;
     case 6: // a time-out fires out of its time: nothing can be held to the clock
         if (b.timer(SessionTimer::ReplyTimeout)) {
-            if (b.state().verifying) b.unprovable = true;
+            if (b.session.readKind() == ReadKind::ReadBack) b.unprovable = true;
             b.readProvable = false;
             b.drive([](ModuleSession& s) { s.timerFired(SessionTimer::ReplyTimeout); });
         }
@@ -585,8 +587,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         if (b.session.rxBuffer().size() > ModuleSession::kBufferBound) violated("rxBuffer past its bound");
-        if (b.state().readStep < 0 || b.state().readStep > 21) violated("readStep out of range");
-        if (b.state().writeStep < 0 || b.state().writeStep > 22) violated("writeStep out of range");
+        if (b.session.readStep() < 0 || b.session.readStep() > 21) violated("readStep out of range");
+        if (b.session.writeStep() < 0 || b.session.writeStep() > 22) violated("writeStep out of range");
     }
     return 0;
 }

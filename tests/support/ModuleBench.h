@@ -57,7 +57,7 @@ struct ModuleBench {
         QCOMPARE(status(), QString(" Read... "));
         waitForReadToEnd();
     }
-    void waitForReadToEnd() { QTRY_VERIFY_WITH_TIMEOUT(window.linkState().readStep == 0, 15000); }
+    void waitForReadToEnd() { QTRY_VERIFY_WITH_TIMEOUT(window.session().readStep() == 0, 15000); }
 
     // A module whose every value differs from the design defaults.
     static QStringList distinctValues() {

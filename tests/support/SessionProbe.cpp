@@ -186,8 +186,8 @@ void SessionProbe::enterProgramMode() {
 
 void SessionProbe::answerUpTo(int step) {
     const ParameterValues held = Screen().values(); // a module holding the design defaults
-    while (state().readStep >= 1 && state().readStep < step)
-        receive("R" + held.encode(state().readStep) + "#\r");
+    while (session.readStep() >= 1 && session.readStep() < step)
+        receive("R" + held.encode(session.readStep()) + "#\r");
 }
 
 void SessionProbe::writeFrames() {

@@ -65,7 +65,6 @@ struct SessionProbe {
     ModuleSession session;
     Screen view;
 
-    const LinkState& state() const { return session.state(); }
     bool timer(SessionTimer t) const { return view.timerEnabled.count(t) && view.timerEnabled.at(t); }
     bool button(Button b) const { return view.buttonEnabled.at(b); }
 
