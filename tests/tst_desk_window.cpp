@@ -896,13 +896,13 @@ void DeskWindowTest::filesWaitForAReadOrAComparison() {
         click(d.terminal().findChild<QPushButton*>("Command3"));
     else
         d.action("actionCompare")->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(d.terminal().linkState().readStep, qint16(8), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(d.terminal().session().readStep(), qint16(8), 5000);
     for (const char* name : {"actionOpen", "actionCompare", "actionHistory"})
         QVERIFY2(!d.action(name)->isEnabled(), name);
     QVERIFY(!d.desk.findChild<QMenu*>("menuRecent")->menuAction()->isEnabled());
     QTest::keyClick(&d.desk, Qt::Key_O, Qt::ControlModifier);
     d.action("actionOpen")->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(d.terminal().linkState().readStep, qint16(0), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(d.terminal().session().readStep(), qint16(0), 10000);
 
     if (operation == "read") {
         // Blocks 1 to 7 came before the file was offered: they stay the module's.
