@@ -269,7 +269,8 @@ void DeskWindowTest::menusAroundTheDesignedWindow() {
     for (QAction* item : d.desk.menuBar()->actions().first()->menu()->actions())
         if (!item->isSeparator()) items << item->text() + " " + item->shortcut().toString();
     QCOMPARE(items, (QStringList{"&Open configuration... Ctrl+O", "Open &recent ", "Compare with &file... ",
-                                 "&Save configuration... Ctrl+S", "&Export record... ", "&Quit Ctrl+Q"}));
+                                 "&Save configuration... Ctrl+S", "&Export record... ",
+                                 "History &database... ", "&Quit Ctrl+Q"}));
     // The designed window keeps its client area and caption; the desk adds bars around it.
     QCOMPARE(d.terminal().size(),
              QSize(pixels(catalogue::kClientWidthTwips), pixels(catalogue::kClientHeightTwips)));

@@ -9,16 +9,19 @@
 #include "support/WindowDriver.h"
 #include "ui/ControlCatalogue.h"
 #include "ui/DeskWindow.h"
+#include "ui/HistoryDatabaseSetting.h"
 #include "ui/TerminalWindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,6 +65,7 @@ private slots:
     void aReadAndAWriteLeaveTheirRecords();
     void aHistoryThatCannotBeWrittenIsSaidOnce();
     void aRecordOpensIntoTheWindowWithNothingSent();
+    void theHistoryDatabaseIsChosenAndRemembered();
 };
 
 void HistoryWindowTest::aReadAndAWriteLeaveTheirRecords() {
@@ -168,6 +172,93 @@ void HistoryWindowTest::aRecordOpensIntoTheWindowWithNothingSent() {
              qPrintable(desk.desk->statusSentence()));
     QVERIFY(!desk.port.isOpen());
     QCOMPARE(desk.module.received(), QByteArray());
+}
+
+namespace {
+// Plays the operator in File -> History database...: each step runs on the dialog once
+// it shows; the dialog ends by OK or Cancel in the last one. What the address's refusal
+// said, if it was shown.
+QString chooseDatabase(DeskWindow& desk, const std::function<void(QDialog&)>& steps) {
+    QString refused;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        steps(*dialog);
+        auto* refusal = dialog->findChild<QLabel*>("historyAddressRefused");
+        if (!refusal->isHidden()) refused = refusal->text();
+        if (dialog->isVisible()) dialog->reject();
+    });
+    desk.findChild<QAction*>("actionHistoryDatabase")->trigger();
+    return refused;
+}
+
+// On its round mark, as a person clicks a choice.
+void choose(QRadioButton* choice) {
+    QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(choice->height() / 2, choice->height() / 2));
+}
+
+void pressOk(QDialog& dialog) {
+    click(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+}
+} // namespace
+
+// File -> History database...: a team's server by its address (one with a password is
+// refused, as --history refuses it), remembered for the next start; a server that cannot
+// be reached keeps the window's jobs on this desk and the status bar says how many wait;
+// this desk's history again.
+void HistoryWindowTest::theHistoryDatabaseIsChosenAndRemembered() {
+    const QString unreachable = QStringLiteral("postgresql://nobody@127.0.0.1:1/history");
+    setHistoryDatabaseSetting(QString()); // whatever an earlier run left
+    {
+        Desk desk({});
+        QString refusedWhileOpen;
+        const QString refused = chooseDatabase(*desk.desk, [&](QDialog& dialog) {
+            QVERIFY(dialog.findChild<QRadioButton*>("historyOnDesk")->isChecked());
+            choose(dialog.findChild<QRadioButton*>("historyOnServer"));
+            auto* address = dialog.findChild<QLineEdit*>("historyAddress");
+            QTest::keyClicks(address, "postgresql://team:hunter2@db.example/history");
+            pressOk(dialog);
+            QVERIFY(dialog.isVisible()); // refused: the operator mends the address
+            refusedWhileOpen = dialog.findChild<QLabel*>("historyAddressRefused")->text();
+            address->clear();
+            QTest::keyClicks(address, unreachable);
+            pressOk(dialog);
+        });
+        QVERIFY2(refusedWhileOpen.startsWith("A password in the history's address is never taken"),
+                 qPrintable(refusedWhileOpen));
+        QVERIFY2(refused.isEmpty(), qPrintable(refused));
+        QCOMPARE(desk.desk->statusSentence(), "The window's jobs are kept in the history on " + unreachable);
+    }
+    // The next start keeps its jobs there: the server refuses, the read waits on this desk.
+    Desk desk({});
+    desk.enterProgramMode();
+    QTRY_VERIFY_WITH_TIMEOUT(!desk.window().linkState().resetSeen, 3000);
+    desk.click("Command3");
+    QTRY_VERIFY_WITH_TIMEOUT(desk.window().linkState().readStep == 0, 20000);
+    QTRY_VERIFY2(desk.desk->statusSentence().endsWith("1 record waits on this desk for the history server " +
+                                                      unreachable),
+                 qPrintable(desk.desk->statusSentence()));
+    QVERIFY(desk.desk->statusSentence().contains("cannot be reached"));
+    desk.click("Command3");
+    QTRY_VERIFY_WITH_TIMEOUT(desk.window().linkState().readStep == 0, 20000);
+    QTRY_COMPARE(desk.desk->statusSentence(),
+                 "2 records wait on this desk for the history server " + unreachable);
+    {
+        HistoryStore here(desk.historyFile());
+        QCOMPARE(here.waitingCount(unreachable), 2);
+        QCOMPARE(here.records({}).size(), 0);
+    }
+    // Back to this desk's history: the dialog offers the server as it was chosen.
+    chooseDatabase(*desk.desk, [&](QDialog& dialog) {
+        QVERIFY(dialog.findChild<QRadioButton*>("historyOnServer")->isChecked());
+        QCOMPARE(dialog.findChild<QLineEdit*>("historyAddress")->text(), unreachable);
+        choose(dialog.findChild<QRadioButton*>("historyOnDesk"));
+        pressOk(dialog);
+    });
+    QCOMPARE(desk.desk->statusSentence(), QString("The window's jobs are kept in the history on this desk"));
+    desk.click("Command3");
+    QTRY_VERIFY_WITH_TIMEOUT(desk.window().linkState().readStep == 0, 20000);
+    QTRY_COMPARE(HistoryStore(desk.historyFile()).records({}).size(), 1);
 }
 
 QTEST_MAIN(HistoryWindowTest)

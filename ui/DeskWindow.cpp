@@ -18,6 +18,8 @@
 #include "ui/FieldNarration.h"
 #include "ui/FileProposal.h"
 #include "ui/FindPortDialog.h"
+#include "ui/HistoryDatabaseDialog.h"
+#include "ui/HistoryDatabaseSetting.h"
 #include "ui/HistoryDialog.h"
 #include "ui/LineMonitor.h"
 #include "ui/ModuleRecord.h"
@@ -89,8 +91,10 @@ DeskWindow::DeskWindow(SerialPort& port, QWidget* parent) : QMainWindow(parent),
             [this](const QList<SessionEvent>& events) { followSession(events); });
     connect(&terminal_->link(), &SessionLink::eventsReady, this,
             [this](const QList<SessionEvent>& events) { recordSource_.note(events, clock_()); });
-    auto* history = new WindowHistory(
-        port_, terminal_->link(), [this] { return terminal_->shownValues(); }, QString(), this);
+    history_ = new WindowHistory(
+        port_, terminal_->link(), [this] { return terminal_->shownValues(); }, historyDatabaseSetting(),
+        this);
+    auto* history = history_;
     connect(&terminal_->link(), &SessionLink::eventsReady, history, &WindowHistory::note);
     connect(history, &WindowHistory::warning, this, &DeskWindow::say);
     connect(&terminal_->link(), &SessionLink::frameSent, monitor_, &LineMonitor::noteSent);
@@ -187,6 +191,16 @@ void DeskWindow::buildMenus() {
     });
     record->setObjectName(QStringLiteral("actionExportRecord"));
     file->addSeparator();
+    QAction* historyDatabase = file->addAction(QStringLiteral("History &database..."), this, [this] {
+        const auto chosen = chooseHistoryDatabase(this);
+        if (!chosen) return;
+        history_->setLocation(*chosen);
+        say(chosen->isEmpty()
+                ? QStringLiteral("The window's jobs are kept in the history on this desk")
+                : QStringLiteral("The window's jobs are kept in the history on %1").arg(*chosen));
+    });
+    historyDatabase->setObjectName(QStringLiteral("actionHistoryDatabase"));
+    file->addSeparator();
     QAction* quit = file->addAction(QStringLiteral("&Quit"), this, [this] { close(); });
     quit->setObjectName(QStringLiteral("actionQuit"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -209,7 +223,8 @@ void DeskWindow::buildMenus() {
     });
     compare_->setObjectName(QStringLiteral("actionCompare"));
     QAction* history = module->addAction(QStringLiteral("&History..."), this, [this] {
-        if (const QString said = openFromHistory(this, *terminal_); !said.isEmpty()) say(said);
+        if (const QString said = openFromHistory(this, *terminal_, historyDatabaseSetting()); !said.isEmpty())
+            say(said);
     });
     history->setObjectName(QStringLiteral("actionHistory"));
     history->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));

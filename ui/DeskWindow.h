@@ -88,6 +88,7 @@ private:
     LineMonitor* monitor_ = nullptr;
     std::function<QString(FileChoice, const QString&)> chooseFile_;
     class RecentMenu* recent_ = nullptr;
+    class WindowHistory* history_ = nullptr;
     OperationGate* gate_ = nullptr;
     StatusNarration* narration_ = nullptr;
     bool quitDecided_ = false; // asked and answered: the next close goes through

@@ -108,8 +108,8 @@ void HistoryDialog::refresh() {
     open_->setEnabled(false);
 }
 
-QString openFromHistory(QWidget* parent, TerminalWindow& terminal) {
-    HistoryDialog dialog(QString(), parent);
+QString openFromHistory(QWidget* parent, TerminalWindow& terminal, const QString& location) {
+    HistoryDialog dialog(location, parent);
     if (dialog.exec() != QDialog::Accepted || !dialog.chosen()) return {};
     const HistoryRecord record = *dialog.chosen();
     auto values = valuesOfRecordedConfiguration(record.configuration);

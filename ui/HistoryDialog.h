@@ -44,6 +44,6 @@ private:
 // Shows the history and opens the chosen record's configuration into the window as
 // File -> Open does; the GPRS password field keeps what it held, as the history has
 // none. What happened, for the status bar; empty when nothing was opened.
-QString openFromHistory(QWidget* parent, TerminalWindow& terminal);
+QString openFromHistory(QWidget* parent, TerminalWindow& terminal, const QString& location = QString());
 
 } // namespace zuvori

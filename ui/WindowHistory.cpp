@@ -19,7 +19,12 @@ bool writeEnded(const QList<SessionEvent>& events) {
 
 WindowHistory::WindowHistory(SerialPort& port, SessionLink& link, std::function<ParameterValues()> shown,
                              const QString& location, QObject* parent)
-    : QObject(parent), port_(port), link_(link), shown_(std::move(shown)), history_(location) {}
+    : QObject(parent), port_(port), link_(link), shown_(std::move(shown)),
+      history_(std::make_unique<JobHistory>(location)) {}
+
+void WindowHistory::setLocation(const QString& location) {
+    history_ = std::make_unique<JobHistory>(location);
+}
 
 void WindowHistory::note(const QList<SessionEvent>& events) {
     const ModuleSession& session = link_.session();
@@ -55,7 +60,7 @@ void WindowHistory::keep(const QString& job, const QString& verdict,
     record.port = QStringLiteral("COM %1").arg(port_.portNumber());
     record.device = port_.deviceName();
     record.object = shown_().text(Field::Obj); // the module's, when it was read
-    const QString said = history_.record(record, module);
+    const QString said = history_->record(record, module);
     if (said.isEmpty()) return;
     std::fprintf(stderr, "%s\n", qPrintable(said));
     emit warning(said);

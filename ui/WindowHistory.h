@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <functional>
+#include <memory>
 
 namespace zuvori {
 
@@ -21,6 +22,8 @@ public:
                   const QString& location = QString(), QObject* parent = nullptr);
 
     void note(const QList<SessionEvent>& events);
+    // The jobs from now on go to `location` (as HistoryStore takes it).
+    void setLocation(const QString& location);
 
 signals:
     // For the status bar (and standard error): the history could not be written.
@@ -33,7 +36,7 @@ private:
     SerialPort& port_;
     SessionLink& link_;
     std::function<ParameterValues()> shown_;
-    JobHistory history_;
+    std::unique_ptr<JobHistory> history_;
 };
 
 } // namespace zuvori
