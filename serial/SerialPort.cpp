@@ -3,12 +3,53 @@
 #include "serial/PortNames.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTimer>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <unistd.h>
 
 namespace zuvori {
+
+namespace {
+// The folders a lock file for a serial device is kept in (LCK..name, the device's path
+// below /dev with "/" as "_"), the platform's own first.
+QStringList lockFolders() {
+    return {
+        QStringLiteral("/var/lock"),       QStringLiteral("/run/lock"),
+        QStringLiteral("/etc/locks"),      QStringLiteral("/var/spool/locks"),
+        QStringLiteral("/var/spool/uucp"), QStandardPaths::writableLocation(QStandardPaths::TempLocation)};
+}
+
+QString lockFileName(QString path) {
+    if (path.startsWith(QLatin1String("/dev/"))) path.remove(0, 5);
+    return QStringLiteral("LCK..") + path.replace(QLatin1Char('/'), QLatin1Char('_'));
+}
+
+// The process that a lock file for `device` (by the path given or the one it leads to)
+// names, when that process is running and is not this one; 0 when there is none.
+qint64 lockHolder(const QString& device) {
+    QStringList names{lockFileName(device)};
+    const QString target = QFileInfo(device).canonicalFilePath();
+    if (!target.isEmpty() && target != device) names << lockFileName(target);
+    for (const QString& folder : lockFolders())
+        for (const QString& name : names) {
+            QFile lock(QDir(folder).filePath(name));
+            if (!lock.open(QIODevice::ReadOnly)) continue;
+            // The first line holds the process number, in text (possibly padded).
+            bool ok = false;
+            const qint64 pid = lock.readLine(32).trimmed().toLongLong(&ok);
+            if (!ok || pid <= 0 || pid == ::getpid()) continue;
+            if (::kill(pid_t(pid), 0) == 0 || errno == EPERM) return pid;
+        }
+    return 0;
+}
+} // namespace
 
 SerialPort::SerialPort(QString linkFolder, QObject* parent)
     : QObject(parent), linkFolder_(std::move(linkFolder)) {
@@ -51,12 +92,19 @@ bool SerialPort::openDevice(const QString& device) {
     const bool opened = port_.open(QIODevice::ReadWrite);
     opening_ = false;
     if (!opened) {
-        // Refused although the device itself is ours to use: another program holds it (its
-        // lock file, or the line opened for exclusive use).
-        const bool held = port_.error() == QSerialPort::PermissionError &&
-                          ::access(QFile::encodeName(device).constData(), R_OK | W_OK) == 0;
+        // Refused although the device itself is ours to use: the platform says the same
+        // when another program holds the port (a lock file naming a running process, or
+        // the line opened for exclusive use) as when the lock file cannot be written.
+        PortLock lock = PortLock::NotAsked;
+        qint64 holder = 0;
+        if (port_.error() == QSerialPort::PermissionError &&
+            ::access(QFile::encodeName(device).constData(), R_OK | W_OK) == 0) {
+            holder = lockHolder(device);
+            const bool exclusive = port_.errorString() == QString::fromLocal8Bit(std::strerror(EBUSY));
+            lock = holder > 0 || exclusive ? PortLock::HeldElsewhere : PortLock::NotLockable;
+        }
         openFailure_ = openFailureText(openedByPath_ ? 0 : portNumber_, device, port_.error(),
-                                       port_.errorString(), held);
+                                       port_.errorString(), lock, holder);
         port_.clearError();
         return false;
     }
@@ -136,11 +184,17 @@ void SerialPort::recoverFromLineError() {
 }
 
 QString openFailureText(int portNumber, const QString& device, QSerialPort::SerialPortError error,
-                        const QString& description, bool heldElsewhere) {
+                        const QString& description, PortLock lock, qint64 holder) {
     const QString port = portNumber > 0 ? QStringLiteral("COM %1 (%2)").arg(portNumber).arg(device) : device;
-    if (heldElsewhere)
-        return QStringLiteral("%1 is in use by another program: close that program, or choose another port "
-                              "(%2).")
+    if (lock == PortLock::HeldElsewhere)
+        return QStringLiteral("%1 is in use by another program%2: close that program, or choose another port "
+                              "(%3).")
+            .arg(port, holder > 0 ? QStringLiteral(" (process %1)").arg(holder) : QString(), description);
+    if (lock == PortLock::NotLockable)
+        return QStringLiteral(
+                   "%1 could not be locked or opened: %2.\n\nNo running program holds a lock on it: "
+                   "check that its lock file can be written (in /var/lock, or the temporary folder "
+                   "where that cannot be written) and that the disk is not full.")
             .arg(port, description);
     QString text = QStringLiteral("%1 could not be opened: %2.").arg(port, description);
     switch (error) {

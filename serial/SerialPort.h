@@ -80,8 +80,11 @@ private:
 
 // What the operator reads when a port cannot be opened: the platform's description,
 // the device (after its COM number; 0: named by its path alone), and the way out where
-// there is a usual one. A device that another program holds says so first.
+// there is a usual one. A device that another program holds says so first (with the
+// process, when its lock file names it); one whose lock cannot be taken although no
+// program holds it says that instead.
+enum class PortLock { NotAsked, HeldElsewhere, NotLockable };
 QString openFailureText(int portNumber, const QString& device, QSerialPort::SerialPortError error,
-                        const QString& description, bool heldElsewhere = false);
+                        const QString& description, PortLock lock = PortLock::NotAsked, qint64 holder = 0);
 
 } // namespace zuvori

@@ -80,6 +80,7 @@ private slots:
     void modeAtTheEnd();
     void interruptedJobsSayWhatTheyLeft_data();
     void interruptedJobsSayWhatTheyLeft();
+    void portHeldByAnotherProgram_data();
     void portHeldByAnotherProgram();
     void wordsOfRefusals_data();
     void wordsOfRefusals();
@@ -442,16 +443,44 @@ void CliTest::interruptedJobsSayWhatTheyLeft() {
     QCOMPARE(next.run({"read", "1", "--wait", "1"}), 4);
 }
 
-// A port that another program holds: the first words say so, not the group advice.
+// A port that another program holds: the first words say so, not the group advice. A
+// lock file that cannot be written (a file-size limit of nothing stands in for a full
+// disk or a lock folder that refuses it) looks the same to the platform, yet no other
+// program is there: the words say the port could not be locked or opened instead.
+void CliTest::portHeldByAnotherProgram_data() {
+    QTest::addColumn<bool>("heldByHolder");
+    QTest::addColumn<QByteArray>("firstWords");
+    QTest::addColumn<QByteArray>("notSaid");
+    QTest::newRow("held by another program")
+        << true << QByteArray(" is in use by another program (process ") << QByteArray("could not be");
+    QTest::newRow("a lock file that cannot be written")
+        << false << QByteArray(" could not be locked or opened: ") << QByteArray("another program");
+}
+
 void CliTest::portHeldByAnotherProgram() {
+    QFETCH(bool, heldByHolder);
+    QFETCH(QByteArray, firstWords);
+    QFETCH(QByteArray, notSaid);
     Cli holder;
     SimulatorProcess module(holder.linkPath(1), {});
-    holder.start({"read", "1", "--wait", "30"});
-    QVERIFY(holder.waitForLine("Reset or power the module now..."));
+    if (heldByHolder) {
+        holder.start({"read", "1", "--wait", "30"});
+        QVERIFY(holder.waitForLine("Reset or power the module now..."));
+    }
     Cli second;
+    if (!heldByHolder)
+        second.childSetup = [] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 0;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        };
     QCOMPARE(second.run({"read", module.devicePath(), "--wait", "1"}), 3);
-    QVERIFY2(second.err.startsWith(module.devicePath().toUtf8() + " is in use by another program"),
-             second.err.constData());
+    QVERIFY2(second.err.startsWith(module.devicePath().toUtf8() + firstWords), second.err.constData());
+    QVERIFY2(!second.err.contains(notSaid), second.err.constData());
+    QCOMPARE(module.received(), QByteArray());
+    if (!heldByHolder) return;
     holder.signal(SIGINT);
     QCOMPARE(holder.finish(), 6);
 }
