@@ -1,6 +1,7 @@
 // Keeps COUNT jobs in the history at LOCATION as fast as it can, as a command-line job
 // does, each naming TAG and its number in its port: "TAG-17". Exits 1 at the first
-// record the history did not take.
+// record the history did not take. Says "kept TAG-17" on standard output as each record is
+// kept, so that a test killing it knows which jobs had finished.
 #include "history/JobHistory.h"
 #include "support/DesignDefaults.h"
 
@@ -28,6 +29,8 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "%s\n", qPrintable(warning));
             return 1;
         }
+        std::printf("kept %s\n", qPrintable(record.port));
+        std::fflush(stdout);
     }
     return 0;
 }

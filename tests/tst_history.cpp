@@ -70,6 +70,7 @@ private slots:
     void listsFilterNewestFirst();
     void thePasswordIsNeverStored();
     void twoProcessesWritingAtOnceLoseNothing();
+    void aProcessKilledDuringAJobLosesNoFinishedJob();
     void versionOneHistoryIsBroughtUpToDate();
     void aHistoryThatCannotBeWrittenCostsOneWarning();
     void anUnreachableServerGetsItsRecordsLater();
@@ -450,6 +451,43 @@ void HistoryTest::twoProcessesWritingAtOnceLoseNothing() {
     QCOMPARE(ports.size(), 1000);
     QCOMPARE(ids.size(), 1000);
     QVERIFY(ports.contains("first-0") && ports.contains("first-499") && ports.contains("second-499"));
+}
+
+// A job's process killed outright (SIGKILL) while it keeps records, one after another:
+// the history opens as it was, with every record the process had finished keeping.
+void HistoryTest::aProcessKilledDuringAJobLosesNoFinishedJob() {
+    FreshHistory fresh(onServer());
+    QProcess writer;
+    writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    writer.start(QStringLiteral(HISTORY_WRITER_PATH), {fresh.location, "100000", "killed"});
+    QVERIFY(writer.waitForStarted());
+    QByteArray said;
+    while (said.count('\n') < 200 && writer.state() == QProcess::Running) {
+        writer.waitForReadyRead(1000);
+        said += writer.readAllStandardOutput();
+    }
+    QCOMPARE(writer.state(), QProcess::Running);
+    writer.kill(); // SIGKILL
+    QVERIFY(writer.waitForFinished(10000));
+    QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+    said += writer.readAllStandardOutput();
+    QSet<QString> finished;
+    for (const QByteArray& line : said.split('\n'))
+        if (line.startsWith("kept ")) finished << QString::fromLatin1(line.mid(5));
+    QVERIFY(finished.size() >= 200);
+
+    HistoryStore store(fresh.location);
+    QVERIFY2(store.isOpen(), qPrintable(store.openNote()));
+    QCOMPARE(store.openNote(), QString()); // nothing damaged, nothing moved aside
+    QSet<QString> kept;
+    for (const HistoryRecord& r : store.records({}))
+        kept << r.port;
+    QVERIFY(kept.contains(finished));
+    // At most the record being kept when the process died is there beyond them.
+    QVERIFY2(kept.size() <= finished.size() + 1, qPrintable(QString::number(kept.size() - finished.size())));
+    QVERIFY(store.add(job("read", "read"), module("0042")));
+    if (!onServer())
+        QCOMPARE(QDir(QFileInfo(fresh.location).absolutePath()).entryList({"*.damaged-*"}).size(), 0);
 }
 
 void HistoryTest::versionOneHistoryIsBroughtUpToDate() {
