@@ -232,15 +232,15 @@ void HistoryWindowTest::theHistoryDatabaseIsChosenAndRemembered() {
     // The next start keeps its jobs there: the server refuses, the read waits on this desk.
     Desk desk({});
     desk.enterProgramMode();
-    QTRY_VERIFY_WITH_TIMEOUT(!desk.window().linkState().resetSeen, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!desk.window().session().resetSeen(), 3000);
     desk.click("Command3");
-    QTRY_VERIFY_WITH_TIMEOUT(desk.window().linkState().readStep == 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(desk.window().session().readStep() == 0, 20000);
     QTRY_VERIFY2(desk.desk->statusSentence().endsWith("1 record waits on this desk for the history server " +
                                                       unreachable),
                  qPrintable(desk.desk->statusSentence()));
     QVERIFY(desk.desk->statusSentence().contains("cannot be reached"));
     desk.click("Command3");
-    QTRY_VERIFY_WITH_TIMEOUT(desk.window().linkState().readStep == 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(desk.window().session().readStep() == 0, 20000);
     QTRY_COMPARE(desk.desk->statusSentence(),
                  "2 records wait on this desk for the history server " + unreachable);
     {
@@ -257,7 +257,7 @@ void HistoryWindowTest::theHistoryDatabaseIsChosenAndRemembered() {
     });
     QCOMPARE(desk.desk->statusSentence(), QString("The window's jobs are kept in the history on this desk"));
     desk.click("Command3");
-    QTRY_VERIFY_WITH_TIMEOUT(desk.window().linkState().readStep == 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(desk.window().session().readStep() == 0, 20000);
     QTRY_COMPARE(HistoryStore(desk.historyFile()).records({}).size(), 1);
 }
 
