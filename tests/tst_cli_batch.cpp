@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 #include <csignal>
 
@@ -89,6 +91,7 @@ private slots:
     void theLogIsWholeAfterAKillBetweenModules();
     void anOperatorAtATerminalDecides();
     void ctrlCDuringAWriteLogsTheModuleInterrupted();
+    void recordsOfVerifiedRowsOnly();
 };
 
 void CliBatchTest::badArgumentsSendNothing_data() {
@@ -104,8 +107,10 @@ void CliBatchTest::badArgumentsSendNothing_data() {
         << "COM 1" << QStringList{"--stay-in-program-mode"}
         << "--sites returns every module to normal operation and writes no configuration file: "
            "--stay-in-program-mode and -o do not go with it\n";
-    QTest::newRow("--records") << "COM 1" << QStringList{"--records", "records"}
-                               << "--records: the command line cannot make records yet; nothing was sent\n";
+    // HOME/ stands for the test's folder.
+    QTest::newRow("--records on a file")
+        << "COM 1" << QStringList{"--records", "HOME/site.r5k9"}
+        << "HOME/site.r5k9: the records' folder cannot be made. Nothing was sent.\n";
 }
 
 // Arguments a batch cannot run with end it before any port is opened.
@@ -115,6 +120,8 @@ void CliBatchTest::badArgumentsSendNothing() {
     QFETCH(QString, said);
     Cli cli;
     cli.writeFile("sites.csv", kSheet);
+    more.replaceInStrings("HOME/", cli.home.path() + "/");
+    said.replace("HOME/", cli.home.path() + "/");
     SimulatorProcess module(cli.linkPath(1), {});
     cli.start(ports, more);
     QCOMPARE(cli.finish(), 2);
@@ -402,6 +409,36 @@ void CliBatchTest::ctrlCDuringAWriteLogsTheModuleInterrupted() {
                  log.at(1).contains(",interrupted,Interrupted during the write: the module may hold a partly "
                                     "written configuration; write it again,"),
              qPrintable(log.at(1)));
+}
+
+// --records with no display at all: the verified module's record is in the folder, named
+// by its object and its site made safe for a file name, with the site in it; the failed
+// module leaves none.
+void CliBatchTest::recordsOfVerifiedRowsOnly() {
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty()) QSKIP("pdftotext (Debian package poppler-utils) reads the record");
+    Cli cli;
+    cli.writeFile("sites.csv", "site,object\r\nPetrov shop,101\r\n../Depot/East,102\r\n");
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        cli.extraEnvironment.insert(name, QString());
+    SimulatorProcess module(cli.linkPath(1), {"--lose-write-frames", "3"});
+    cli.start("COM 1", {"--records", cli.path("records")});
+    QVERIFY2(cli.waitForLine("Next: row 1, "), cli.err.constData());
+    module.resetNotice();
+    QVERIFY2(cli.waitForLine("Next: row 2, "), cli.err.constData());
+    module.swapModule();
+    module.resetNotice();
+    QCOMPARE(cli.finish(), 1);
+    QVERIFY2(cli.err.endsWith("Rows 2: verified 1, failed 1, pending 0\n"), cli.err.constData());
+    QCOMPARE(QDir(cli.path("records")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"0102-_Depot_East.pdf"});
+    QProcess text;
+    text.start(pdftotext, {"-layout", cli.path("records/0102-_Depot_East.pdf"), "-"});
+    QVERIFY(text.waitForFinished(30000));
+    const QString record = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(record.contains(QRegularExpression("Site or customer +\\.\\./Depot/East")), qPrintable(record));
+    QVERIFY2(record.contains("0102"), qPrintable(record));
+    QVERIFY2(record.contains("Verified in the module on "), qPrintable(record));
 }
 
 QTEST_GUILESS_MAIN(CliBatchTest)

@@ -3,8 +3,8 @@
 #include "model/ParameterCatalogue.h"
 #include "model/ShownValue.h"
 #include "support/CommaDecimalLocale.h"
-#include "ui/ModuleRecord.h"
-#include "ui/RecordSource.h"
+#include "record/ModuleRecord.h"
+#include "record/RecordSource.h"
 
 #include <QFile>
 #include <QImage>

@@ -7,7 +7,7 @@
 #include "model/ParameterCatalogue.h"
 #include "model/ParameterDifferences.h"
 #include "ui/ControlCatalogue.h"
-#include "ui/ModuleRecord.h"
+#include "record/ModuleRecord.h"
 
 #include <QSet>
 #include <QTest>

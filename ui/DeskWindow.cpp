@@ -22,7 +22,7 @@
 #include "ui/HistoryDatabaseSetting.h"
 #include "ui/HistoryDialog.h"
 #include "ui/LineMonitor.h"
-#include "ui/ModuleRecord.h"
+#include "record/ModuleRecord.h"
 #include "ui/OperationGate.h"
 #include "ui/OperatorQuestions.h"
 #include "ui/QuitGuard.h"

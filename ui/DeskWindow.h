@@ -2,8 +2,8 @@
 
 #include "model/ParameterValues.h"
 #include "protocol/SessionOutput.h"
-#include "ui/ModuleRecord.h"
-#include "ui/RecordSource.h"
+#include "record/ModuleRecord.h"
+#include "record/RecordSource.h"
 
 #include <QMainWindow>
 #include <QString>

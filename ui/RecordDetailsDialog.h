@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/ModuleRecord.h"
+#include "record/ModuleRecord.h"
 
 #include <QDialog>
 

@@ -10,8 +10,11 @@
 #include "model/SitesSheet.h"
 #include "model/WholeFile.h"
 #include "protocol/WriteRefusal.h"
+#include "record/BatchRecord.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QTimer>
 #include <csignal>
@@ -73,10 +76,6 @@ int provisionSites(const CliArguments& arguments, const QString& linkFolder) {
                                 "configuration file: --stay-in-program-mode and -o do not go with it"));
         return kBadInput;
     }
-    if (arguments.records) {
-        printErr(QStringLiteral("--records: the command line cannot make records yet; nothing was sent"));
-        return kBadInput;
-    }
     const auto ports = portList(args.at(1));
     if (!ports) return kBadInput;
     auto templateValues = readConfigurationFile(args.at(2));
@@ -116,6 +115,11 @@ int provisionSites(const CliArguments& arguments, const QString& linkFolder) {
         }
         rows.resumeFrom(std::get<QList<LogRecord>>(logged));
     }
+    if (arguments.records && (!QDir().mkpath(*arguments.records) || !QFileInfo(*arguments.records).isDir())) {
+        printErr(QStringLiteral("%1: the records' folder cannot be made. Nothing was sent.")
+                     .arg(*arguments.records));
+        return kBadInput;
+    }
     if (!arguments.quiet) printErr(QStringLiteral("Log: %1").arg(log.path()));
     if (rows.allVerified()) {
         printErr(rows.endLine());
@@ -128,7 +132,17 @@ int provisionSites(const CliArguments& arguments, const QString& linkFolder) {
         [quiet](const QString& line) {
             if (!quiet || line.startsWith(QLatin1String("Rows "))) printErr(line);
         },
-        [json](const LogRecord& record, const QString& outcome) {
+        [json, &rows, records = arguments.records](const LogRecord& record, const QString& outcome) {
+            if (records && record.verdict == Verdict::Verified) {
+                const QString tool = QCoreApplication::applicationName() + QLatin1Char(' ') +
+                                     QCoreApplication::applicationVersion();
+                if (const QString error =
+                        writeBatchRecord(*records, *rows.row(record.row), record.finished, tool);
+                    !error.isEmpty())
+                    printErr(QStringLiteral("Row %1's record could not be written: %2")
+                                 .arg(record.row)
+                                 .arg(error));
+            }
             if (json)
                 printOut(QJsonDocument(record.toJson()).toJson(QJsonDocument::Compact) + '\n');
             else

@@ -13,11 +13,39 @@
 #include "serial/PortNames.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <memory>
 
 using namespace zuvori;
 
+namespace {
+// A module's record is laid out in fonts, which takes a GUI application object; its
+// offscreen platform needs no display. Without --records the program stays a console one.
+bool makesRecords(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--") break;
+        if (argument == "--records" || argument.startsWith("--records=")) return true;
+    }
+    return false;
+}
+} // namespace
+
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> application;
+    if (makesRecords(argc, argv)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Starting the platform looks into the session's runtime folder, which a console
+        // session (cron, ssh) may not name: Qt then uses one of its own, and the warning
+        // that it does is no business of the operator's.
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        application = std::make_unique<QGuiApplication>(argc, argv);
+        qInstallMessageHandler(previous);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("zuvori-r5k9-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZUVORI_VERSION));
 

@@ -1,4 +1,4 @@
-#include "ui/RecordSource.h"
+#include "record/RecordSource.h"
 
 namespace zuvori {
 

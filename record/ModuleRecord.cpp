@@ -1,4 +1,4 @@
-#include "ui/ModuleRecord.h"
+#include "record/ModuleRecord.h"
 
 #include "model/FlagCatalogue.h"
 #include "model/Numeric.h"
