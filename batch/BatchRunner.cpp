@@ -11,8 +11,10 @@ namespace zuvori {
 struct BatchRunner::Port {
     QString name;
     PortArgument argument;
-    std::unique_ptr<SerialPort> serial;
-    std::unique_ptr<SessionLink> link;
+    SerialPort* serial = nullptr;
+    SessionLink* link = nullptr;
+    std::unique_ptr<SerialPort> ownSerial; // a port the batch opened itself
+    std::unique_ptr<SessionLink> ownLink;
     std::unique_ptr<ModuleJob> job;
     std::optional<SheetRow> row;      // the row of the module in hand
     std::optional<SheetRow> retryRow; // a failed row the operator wants in the next module
@@ -47,7 +49,8 @@ bool BatchRunner::open() {
         auto port = std::make_unique<Port>();
         port->name = portName(argument);
         port->argument = argument;
-        port->serial = std::make_unique<SerialPort>(settings_.linkFolder);
+        port->ownSerial = std::make_unique<SerialPort>(settings_.linkFolder);
+        port->serial = port->ownSerial.get();
         if (argument.comNumber > 0) port->serial->setPortNumber(argument.comNumber);
         const bool opened =
             argument.comNumber > 0 ? port->serial->open() : port->serial->openPath(argument.device);
@@ -56,11 +59,21 @@ bool BatchRunner::open() {
             ports_.clear();
             return false;
         }
-        port->link = std::make_unique<SessionLink>(*port->serial);
+        port->ownLink = std::make_unique<SessionLink>(*port->serial);
+        port->link = port->ownLink.get();
         port->link->drive([](ModuleSession& s) { s.lineOpened(); });
         ports_.push_back(std::move(port));
     }
     return true;
+}
+
+void BatchRunner::useOpenPort(const PortArgument& argument, SerialPort& serial, SessionLink& link) {
+    auto port = std::make_unique<Port>();
+    port->name = portName(argument);
+    port->argument = argument;
+    port->serial = &serial;
+    port->link = &link;
+    ports_.push_back(std::move(port));
 }
 
 void BatchRunner::start() {
@@ -92,6 +105,9 @@ void BatchRunner::waitForModule(Port& port) {
     connect(job, &ModuleJob::said, this, [this, &port](const QString& line) {
         // The job's own "reset the module" is said below with the row it is for.
         if (line != QLatin1String("Reset or power the module now...")) output_.say(prefix(port) + line);
+    });
+    connect(job, &ModuleJob::progressed, this, [this, &port](int blocks) {
+        if (port.row && output_.writing) output_.writing(*port.row, blocks);
     });
     connect(job, &ModuleJob::identityRead, this,
             [this, &port](const ParameterValues& identity) { onIdentity(port, identity); });
@@ -140,6 +156,7 @@ void BatchRunner::writeRow(Port& port) {
         return;
     }
     output_.say(prefix(port) + QStringLiteral("Writing %1").arg(rowWords(*port.row)));
+    if (output_.writing) output_.writing(*port.row, 0);
     port.job->writeValues(port.row->values);
 }
 

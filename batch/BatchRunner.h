@@ -45,6 +45,8 @@ public:
         Ask ask;
         // Each module's job for a row of the sheet, as it ended (for the history).
         std::function<void(const ModuleJob::Result&, const SheetRow& row, const PortArgument& port)> jobEnded;
+        // A row's module is being written: `blocks` of 21 sent so far (0 as it starts).
+        std::function<void(const SheetRow&, int blocks)> writing;
     };
 
     BatchRunner(BatchRows& rows, const ProvisionLog& log, Settings settings, Output output,
@@ -53,6 +55,9 @@ public:
 
     // Opens every port; says why one cannot be opened and returns false (nothing sent).
     bool open();
+    // A port someone else has opened and runs a session on (the window's), for this
+    // batch alone instead of the ports of the settings. It stays open after the batch.
+    void useOpenPort(const PortArgument& port, SerialPort& serial, SessionLink& link);
     void start();
     // Ctrl-C or a stop signal: every port's job ends, saying what it leaves in its module.
     void interrupt();

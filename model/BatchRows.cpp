@@ -14,7 +14,9 @@ void BatchRows::resumeFrom(const QList<LogRecord>& log) {
 
 std::optional<SheetRow> BatchRows::next() const {
     for (const SheetRow& r : rows_)
-        if (!verified_.contains(r.row) && !inHand_.contains(r.row) && !failed_.contains(r.row)) return r;
+        if (!verified_.contains(r.row) && !inHand_.contains(r.row) && !failed_.contains(r.row) &&
+            !setAside_.contains(r.row))
+            return r;
     return std::nullopt;
 }
 
@@ -32,6 +34,19 @@ void BatchRows::end(int row, Verdict verdict) {
     } else if (verdict == Verdict::Failed) {
         failed_.insert(row);
     }
+}
+
+bool BatchRows::setAside(int row) {
+    if (!this->row(row) || verified_.contains(row) || inHand_.contains(row)) return false;
+    setAside_.insert(row);
+    return true;
+}
+
+bool BatchRows::putBack(int row) {
+    if (!failed_.contains(row) && !setAside_.contains(row)) return false;
+    failed_.remove(row);
+    setAside_.remove(row);
+    return true;
 }
 
 std::optional<SheetRow> BatchRows::takeAgain(int row) {

@@ -29,6 +29,15 @@ public:
     std::optional<SheetRow> takeAgain(int row);
     // A row's module has ended: verified, or the row is pending again.
     void end(int row, Verdict verdict);
+    // The operator sets a pending row aside: no module takes it in this run. Returns
+    // whether the row was one to set aside.
+    bool setAside(int row);
+    // The operator puts a failed or set-aside row back among the pending ones.
+    bool putBack(int row);
+
+    bool isVerified(int row) const { return verified_.contains(row); }
+    bool hasFailed(int row) const { return failed_.contains(row); }
+    bool isSetAside(int row) const { return setAside_.contains(row); }
 
     // The row verified in this batch whose object a module holds, if any: that module
     // was provisioned already.
@@ -50,6 +59,7 @@ private:
     QSet<int> verified_;
     QSet<int> failed_; // not verified: their last module failed
     QSet<int> inHand_;
+    QSet<int> setAside_; // pending, but skipped by the operator in this run
 };
 
 } // namespace zuvori

@@ -11,6 +11,7 @@
 #include "serial/SerialPort.h"
 #include "serial/SessionLink.h"
 #include "ui/AdapterNotices.h"
+#include "ui/BatchWindow.h"
 #include "ui/ButtonKeys.h"
 #include "ui/ClientArea.h"
 #include "ui/CompareDialog.h"
@@ -233,6 +234,15 @@ void DeskWindow::buildMenus() {
     QAction* find =
         module->addAction(QStringLiteral("&Find the module's port..."), this, [this] { findModulePort(); });
     find->setObjectName(QStringLiteral("actionFindPort"));
+    QAction* batch = module->addAction(QStringLiteral("Provision a &batch..."), this, [this] {
+        // One batch window, on this window's port; it stays when closed, with its rows.
+        auto* window = findChild<BatchWindow*>();
+        if (!window) window = new BatchWindow(port_, *terminal_, this);
+        window->show();
+        window->raise();
+        window->activateWindow();
+    });
+    batch->setObjectName(QStringLiteral("actionProvisionBatch"));
     // It listens on every port: the one open here would be taken from the session.
     connect(terminal_, &TerminalWindow::portChanged, find, [find](bool open) { find->setEnabled(!open); });
     // In program mode, when "Read par." could run, and not while anything else runs.

@@ -6,6 +6,7 @@
 #include "DisplayText.h"
 #include "TerminalQuestions.h"
 #include "batch/BatchRunner.h"
+#include "batch/BatchSheet.h"
 #include "model/ParameterRules.h"
 #include "model/SitesSheet.h"
 #include "model/WholeFile.h"
@@ -22,9 +23,6 @@
 namespace zuvori {
 
 namespace {
-// A sheet of thousands of rows is far below this.
-constexpr qint64 kSheetLimit = 4 * 1024 * 1024;
-
 volatile std::sig_atomic_t interrupted = 0;
 
 std::optional<QList<PortArgument>> portList(const QString& text) {
@@ -78,28 +76,15 @@ int provisionSites(const CliArguments& arguments, const QString& linkFolder) {
     }
     const auto ports = portList(args.at(1));
     if (!ports) return kBadInput;
-    auto templateValues = readConfigurationFile(args.at(2));
-    if (!templateValues) return kBadInput;
-    for (const QString& rule : applyParameterRules(*templateValues))
-        printErr(QStringLiteral("%1: %2").arg(args.at(2), rule));
-
-    const QString sheetPath = *arguments.sites;
-    const auto sheetBytes = readWholeFile(sheetPath, kSheetLimit);
-    if (const auto* error = std::get_if<QString>(&sheetBytes)) {
+    const auto sheet = readBatchSheet(args.at(2), *arguments.sites, arguments.allowSameObject);
+    if (const auto* error = std::get_if<QString>(&sheet)) {
         printErr(*error);
         return kBadInput;
     }
-    const SheetOptions options{[](const ParameterValues& values) { return writeRefusal(values); },
-                               arguments.allowSameObject};
-    const auto sheet = readSitesSheet(std::get<QByteArray>(sheetBytes), *templateValues, options);
-    if (const auto* fault = std::get_if<SheetFault>(&sheet)) {
-        printErr(QStringLiteral("%1: %2. Nothing was sent.").arg(sheetPath, fault->text()));
-        return kBadInput;
-    }
-    BatchRows rows(std::get<QList<SheetRow>>(sheet));
-    for (int n = 1; n <= rows.total(); ++n)
-        for (const QString& rule : rows.row(n)->ruled)
-            printErr(QStringLiteral("%1: row %2: %3").arg(sheetPath).arg(n).arg(rule));
+    for (const QString& rule : std::get<BatchSheet>(sheet).ruled)
+        printErr(rule);
+    BatchRows rows(std::get<BatchSheet>(sheet).rows);
+    const QString sheetPath = *arguments.sites;
 
     const ProvisionLog log(arguments.log ? *arguments.log
                                          : ProvisionLog::besideSheet(sheetPath, QDate::currentDate()));
@@ -148,6 +133,7 @@ int provisionSites(const CliArguments& arguments, const QString& linkFolder) {
             else
                 printOut(resultLine(record, outcome).toUtf8() + '\n');
         },
+        {},
         {},
         {}};
     JobHistory history(arguments.history.location);
