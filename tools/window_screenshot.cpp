@@ -6,6 +6,8 @@
 //   zuvori-screenshot OUT --monitor   the line monitor after a reset and two blocks read
 //   zuvori-screenshot OUT --field     in program mode, the status bar explaining the field
 //                                     that has the focus (Alarm sense time)
+//   zuvori-screenshot OUT --batch     the batch window during a batch against r5k9-sim
+#include "BatchScreenshot.h"
 #include "model/Fields.h"
 #include "model/ParameterCatalogue.h"
 #include "model/ParameterDifferences.h"
@@ -39,6 +41,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("window.png");
     const QStringList arguments = app.arguments();
+    if (arguments.contains(QStringLiteral("--batch"))) return batchScreenshot(app, out);
     zuvori::SerialPort port{QString()};
     zuvori::DeskWindow window(port);
     window.show();
