@@ -27,15 +27,13 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 int batchScreenshot(QApplication& app, const QString& out) {
     QTemporaryDir folder;
     QProcess module;
-    module.start(QApplication::applicationDirPath() + QStringLiteral("/r5k9-sim"),
-                 {QStringLiteral("--quiet-start"), QStringLiteral("--link"),
-                  folder.filePath(QStringLiteral("com1")), QStringLiteral("--lose-write-frames"),
-                  QStringLiteral("3")});
+    module.start(
+        QApplication::applicationDirPath() + QStringLiteral("/r5k9-sim"),
+        {QStringLiteral("--quiet-start"), QStringLiteral("--link"), folder.filePath(QStringLiteral("com1"))});
     if (!module.waitForStarted(5000) || !module.waitForReadyRead(5000)) return 2;
 
     zuvori::SerialPort port{folder.path()};
     zuvori::DeskWindow desk(port);
-    desk.move(0, 0);
     desk.show();
     // The template: the parameter table's defaults, with an operator's APN.
     zuvori::ParameterValues values;
@@ -54,7 +52,11 @@ int batchScreenshot(QApplication& app, const QString& out) {
     desk.terminal().findChild<QPushButton*>(QStringLiteral("Command2"))->click();
     desk.findChild<QAction*>(QStringLiteral("actionProvisionBatch"))->trigger();
     auto* batch = desk.findChild<QWidget*>(QStringLiteral("batchWindow"));
-    batch->move(desk.frameGeometry().right() + 12, 0);
+    // Once the desk has centred itself on the screen: the desk at the left, the batch beside it.
+    QTimer::singleShot(200, &app, [&desk, batch] {
+        desk.move(0, 0);
+        batch->move(desk.frameGeometry().right() + 12, 0);
+    });
     batch->findChild<QLineEdit*>(QStringLiteral("batchTemplate"))->setText(templatePath);
     batch->findChild<QLineEdit*>(QStringLiteral("batchSheet"))->setText(sheetPath);
     batch->findChild<QPushButton*>(QStringLiteral("batchStart"))->click();
