@@ -64,7 +64,7 @@ void ModuleJob::onEvents(const QList<SessionEvent>& events) {
             // The module's window is open: answer it at once.
             if (!operationStarted_) {
                 programSent_ = true;
-                link_.drive([](ModuleSession& s) { s.program(); });
+                link_.program();
                 return; // what the program request gave has been handled in that call
             }
         } else if (std::holds_alternative<event::ProgramModeConfirmed>(event)) {
@@ -127,11 +127,11 @@ void ModuleJob::onEvents(const QList<SessionEvent>& events) {
         switch (operation_) {
         case Operation::Read:
             emit said(QStringLiteral("Program mode: reading the %1 blocks...").arg(kBlockCount));
-            link_.drive([](ModuleSession& s) { s.read(); });
+            link_.read();
             break;
         case Operation::Compare:
             emit said(QStringLiteral("Program mode: reading the %1 blocks to compare...").arg(kBlockCount));
-            link_.drive([](ModuleSession& s) { s.compare(); });
+            link_.compare();
             break;
         case Operation::Write:
             if (identityFirst_) {
@@ -142,7 +142,7 @@ void ModuleJob::onEvents(const QList<SessionEvent>& events) {
                 break;
             }
             emit said(writingBegins());
-            link_.drive([this](ModuleSession& s) { s.write(file_); });
+            link_.write(file_);
             break;
         }
     }
@@ -202,7 +202,7 @@ void ModuleJob::leaveProgramMode() {
             "The module may still be in program mode: reset it to return it to normal operation");
         return;
     }
-    link_.drive([](ModuleSession& s) { s.active(); });
+    link_.active();
     if (!port_.waitUntilSent(kActiveSendMs)) {
         result_.modeNote = QStringLiteral("\"Active\" did not leave the port: the module may still be in "
                                           "program mode; reset it to return it to normal operation");

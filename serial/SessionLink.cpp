@@ -27,11 +27,55 @@ SessionLink::SessionLink(SerialPort& port, QObject* parent) : QObject(parent), p
     }
     connect(&port_, &SerialPort::received, this, [this](const QByteArray& bytes) {
         emit bytesReceived(bytes);
-        drive([&bytes](ModuleSession& s) { s.receive(bytes); });
+        receive(bytes);
     });
     connect(&port_, &SerialPort::lineInterrupted, this,
             [this] { drive([](ModuleSession& s) { s.lineInterrupted(); }); });
-    connect(&port_, &SerialPort::portLost, this, [this] { drive([](ModuleSession& s) { s.portLost(); }); });
+    connect(&port_, &SerialPort::portLost, this, [this] { portLost(); });
+}
+
+void SessionLink::lineOpened() {
+    drive([](ModuleSession& s) { s.lineOpened(); });
+}
+
+void SessionLink::portLost() {
+    drive([](ModuleSession& s) { s.portLost(); });
+}
+
+void SessionLink::otherModule() {
+    drive([](ModuleSession& s) { s.otherModule(); });
+}
+
+void SessionLink::receive(const QByteArray& bytes) {
+    drive([&bytes](ModuleSession& s) { s.receive(bytes); });
+}
+
+void SessionLink::program() {
+    drive([](ModuleSession& s) { s.program(); });
+}
+
+void SessionLink::active() {
+    drive([](ModuleSession& s) { s.active(); });
+}
+
+void SessionLink::read() {
+    drive([](ModuleSession& s) { s.read(); });
+}
+
+void SessionLink::clear() {
+    drive([](ModuleSession& s) { s.clear(); });
+}
+
+void SessionLink::compare() {
+    drive([](ModuleSession& s) { s.compare(); });
+}
+
+void SessionLink::write(const ParameterValues& shown) {
+    drive([&shown](ModuleSession& s) { s.write(shown); });
+}
+
+void SessionLink::refusalClosed() {
+    drive([](ModuleSession& s) { s.refusalClosed(); });
 }
 
 void SessionLink::drive(const std::function<void(ModuleSession&)>& input) {

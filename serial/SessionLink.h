@@ -27,8 +27,20 @@ public:
     // What the write ticks send: the parameters as they stand at each tick.
     void setValuesSource(std::function<ParameterValues()> source) { values_ = std::move(source); }
 
-    // One input to the session, then its output carried out.
-    void drive(const std::function<void(ModuleSession&)>& input);
+    // The session's inputs from the port and the operator, each one carried out at
+    // once: the frames it gives go to the port, its timers are switched, its events
+    // passed on. The timers' ticks and what the port says come in by themselves.
+    void lineOpened();
+    void portLost();
+    void otherModule();
+    void receive(const QByteArray& bytes);
+    void program();
+    void active();
+    void read();
+    void clear();
+    void compare();
+    void write(const ParameterValues& shown);
+    void refusalClosed();
 
 signals:
     // What one input gave to show, in order.
@@ -38,6 +50,9 @@ signals:
     void bytesReceived(const QByteArray& bytes);
 
 private:
+    // One input to the session, then its output carried out.
+    void drive(const std::function<void(ModuleSession&)>& input);
+
     SerialPort& port_;
     ModuleSession session_;
     std::map<SessionTimer, LinkTimer*> timers_;

@@ -35,10 +35,10 @@ struct HeadlessLink {
     void enterProgramMode() {
         port.setPortNumber(1);
         QVERIFY(port.open());
-        link.drive([](ModuleSession& s) { s.lineOpened(); });
+        link.lineOpened();
         module.resetNotice();
         QTRY_COMPARE(phase(), ModuleSession::Phase::ResetWindow);
-        link.drive([](ModuleSession& s) { s.program(); });
+        link.program();
         QTRY_VERIFY(link.session().programMode());
     }
 };
@@ -54,7 +54,7 @@ private slots:
 void SessionLinkTest::readsTheModule() {
     HeadlessLink h({"--set", "3=333230303432", "--set", "5=1589", "--set", "16=696e7465726e6574"});
     h.enterProgramMode();
-    h.link.drive([](ModuleSession& s) { s.read(); });
+    h.link.read();
     QTRY_VERIFY_WITH_TIMEOUT(h.saw<event::ReadCompleted>(), 10000);
     const ParameterValues& held = h.link.session().values();
     QCOMPARE(held.text(Field::Sys), QString("3"));
@@ -84,7 +84,7 @@ void SessionLinkTest::writesAndVerifies() {
     wanted.ringMode = 0;
     wanted.outputReverse = true;
     h.link.setValuesSource([&wanted] { return wanted; });
-    h.link.drive([&wanted](ModuleSession& s) { s.write(wanted); });
+    h.link.write(wanted);
     QCOMPARE(h.phase(), ModuleSession::Phase::Writing);
     QTRY_VERIFY_WITH_TIMEOUT(h.saw<event::WriteVerified>(), 20000);
     QVERIFY(!h.saw<event::WriteFailed>());

@@ -220,7 +220,7 @@ void DeskWindow::buildMenus() {
     module->addSeparator();
     compare_ = module->addAction(QStringLiteral("&Compare with module..."), this, [this] {
         if (!terminal_->lineUpFor(QStringLiteral("Nothing was compared: the COM port is closed"))) return;
-        terminal_->link().drive([](ModuleSession& s) { s.compare(); });
+        terminal_->link().compare();
     });
     compare_->setObjectName(QStringLiteral("actionCompare"));
     QAction* history = module->addAction(QStringLiteral("&History..."), this, [this] {
@@ -519,7 +519,7 @@ void DeskWindow::closeEvent(QCloseEvent* event) {
         case QuitGuard::Decision::SendActiveThenQuit:
             // The port is closed once the command has had time to leave: closing
             // discards whatever still waits to go.
-            terminal_->link().drive([](ModuleSession& s) { s.active(); });
+            terminal_->link().active();
             quitDecided_ = true;
             event->ignore();
             QTimer::singleShot(kActiveLeavesMs, this, [this] { close(); });

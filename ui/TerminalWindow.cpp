@@ -235,11 +235,10 @@ void TerminalWindow::connectHandlers() {
     connect(link_, &SessionLink::eventsReady, this,
             [this](const QList<SessionEvent>& events) { apply(events); });
 
-    connect(clearButton_, &QPushButton::clicked, this,
-            [this] { drive([](ModuleSession& s) { s.clear(); }); });
+    connect(clearButton_, &QPushButton::clicked, this, [this] { link_->clear(); });
     connect(readButton_, &QPushButton::clicked, this, [this] {
         if (confirmRead_ && !confirmRead_()) return;
-        drive([](ModuleSession& s) { s.read(); });
+        link_->read();
     });
     // With the port closed nothing could reach the module: no write is begun that
     // could only fail part-way.
@@ -248,13 +247,11 @@ void TerminalWindow::connectHandlers() {
         // The module gets what the rules leave, as from a file or the command line; what
         // they changed is said once the write has begun.
         const QStringList ruled = applyRules(false);
-        drive([shown = shownValues()](ModuleSession& s) { s.write(shown); });
+        link_->write(shownValues());
         if (!ruled.isEmpty()) emit rulesApplied(ruled);
     });
-    connect(programButton_, &QPushButton::clicked, this,
-            [this] { drive([](ModuleSession& s) { s.program(); }); });
-    connect(activeButton_, &QPushButton::clicked, this,
-            [this] { drive([](ModuleSession& s) { s.active(); }); });
+    connect(programButton_, &QPushButton::clicked, this, [this] { link_->program(); });
+    connect(activeButton_, &QPushButton::clicked, this, [this] { link_->active(); });
 
     connect(operatorList_, &QComboBox::activated, this, [this] { operatorListClick(); });
     for (const auto& [field, edit] : fields_)
@@ -341,12 +338,12 @@ void TerminalWindow::portButtonClick() {
     int confirmedOn = 0; // program mode was confirmed on another COM number
     if (port_.isOpen()) {
         port_.close();
-        drive([](ModuleSession& s) { s.portLost(); });
+        link_->portLost();
     } else if (port_.open()) {
-        drive([](ModuleSession& s) { s.lineOpened(); });
+        link_->lineOpened();
         if (screen_.programModeHeld() && programModePort_ != 0 && programModePort_ != port_.portNumber()) {
             confirmedOn = programModePort_;
-            drive([](ModuleSession& s) { s.otherModule(); });
+            link_->otherModule();
         }
     } else {
         QMessageBox box(QMessageBox::Warning, QString::fromLatin1(cat::kApplicationTitle),
@@ -369,7 +366,7 @@ void TerminalWindow::greenLampClick() {
 void TerminalWindow::redLampClick() {
     if (port_.isOpen()) {
         showPortState(true);
-        drive([](ModuleSession& s) { s.active(); });
+        link_->active();
     } else {
         showPortState(false);
     }
@@ -421,12 +418,8 @@ const ModuleSession& TerminalWindow::session() const {
     return link_->session();
 }
 
-void TerminalWindow::drive(const std::function<void(ModuleSession&)>& input) {
-    link_->drive(input);
-}
-
 void TerminalWindow::receive(const QByteArray& bytes) {
-    drive([&bytes](ModuleSession& s) { s.receive(bytes); });
+    link_->receive(bytes);
 }
 
 ParameterValues TerminalWindow::shownValues() const {
@@ -464,7 +457,7 @@ void TerminalWindow::apply(const QList<SessionEvent>& events) {
     emit eventsShown(events);
     for (const SessionBox& box : shown.boxes) {
         showMessage(box.text, box.detail);
-        if (box.refusal) drive([](ModuleSession& s) { s.refusalClosed(); });
+        if (box.refusal) link_->refusalClosed();
     }
 }
 

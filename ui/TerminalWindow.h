@@ -102,7 +102,6 @@ private:
     void connectHandlers();
     void formLoad();
 
-    void drive(const std::function<void(ModuleSession&)>& input);
     // Shows what one input to the session gave; the boxes last.
     void apply(const QList<SessionEvent>& events);
     void display(const SessionEvent& event);

@@ -56,7 +56,7 @@ int runModuleJobs(const ModuleCommand& command, const QString& linkFolder, JobOu
         return kPortFailed;
     }
     SessionLink link(serial);
-    link.drive([](ModuleSession& s) { s.lineOpened(); });
+    link.lineOpened();
 
     std::unique_ptr<ModuleJob> job;
     std::function<void()> next;
@@ -76,8 +76,7 @@ int runModuleJobs(const ModuleCommand& command, const QString& linkFolder, JobOu
                 QTimer::singleShot(0, QCoreApplication::instance(), [&] { next(); });
         });
         job->start();
-        if (!notice.isEmpty())
-            link.drive([bytes = std::exchange(notice, {})](ModuleSession& s) { s.receive(bytes); });
+        if (!notice.isEmpty()) link.receive(std::exchange(notice, {}));
     };
 
     for (int number : {SIGINT, SIGTERM})
