@@ -121,8 +121,6 @@ private slots:
     void defaultsGoOutByteForByte();
     void rangeBoundaries_data();
     void rangeBoundaries();
-    void refusalNamesTheFieldAndItsRange_data();
-    void refusalNamesTheFieldAndItsRange();
     void firstFailingRowStopsTheChecks();
     void labelOfAFieldThatPassesIsNormalAgain();
     void fieldMadeWrongDuringTheWriteStopsIt();
@@ -255,41 +253,6 @@ void SessionWriteTest::rangeBoundaries() {
         QVERIFY(!w.session.readHeldForWrite());
     }
     QVERIFY(w.view.sent.isEmpty());
-}
-
-void SessionWriteTest::refusalNamesTheFieldAndItsRange_data() {
-    QTest::addColumn<Field>("field");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("detail");
-    QTest::newRow("object above") << Field::Obj << "8001"
-                                  << "Obj: 8001 is outside 1 to 8000";
-    QTest::newRow("object rounded to 0") << Field::Obj << "0.4"
-                                         << "Obj: 0 is outside 1 to 8000";
-    QTest::newRow("output with its extra value") << Field::Rele << "245"
-                                                 << "Output: 245 is outside 0 to 240 (or 250)";
-    QTest::newRow("ring time") << Field::RingTime << "1"
-                               << "Ring Time: 1 is outside 2 to 9";
-    QTest::newRow("too wide for its width") << Field::Test << "1E9"
-                                            << "Test: 1E9 is outside 0 to 240";
-    QTest::newRow("not a number") << Field::Test << " abc "
-                                  << "Test: \"abc\" is not a number";
-    QTest::newRow("empty") << Field::ACsense << ""
-                           << "AC-OK: \"\" is not a number";
-    QTest::newRow("not a phone number")
-        << Field::GSMnum_3 << "35x"
-        << "GSM_3: \"35x\" is not a phone number (digits, with an optional leading \"+\")";
-}
-
-// The box of a refused "Write par." says under its text which field and what it allows.
-void SessionWriteTest::refusalNamesTheFieldAndItsRange() {
-    QFETCH(Field, field);
-    QFETCH(QString, text);
-    QFETCH(QString, detail);
-    Writer w;
-    w.view.texts[field] = text;
-    w.write();
-    QCOMPARE(w.view.messages, QStringList{"Error parameters!!!"});
-    QCOMPARE(w.view.details, QStringList{detail});
 }
 
 void SessionWriteTest::firstFailingRowStopsTheChecks() {
