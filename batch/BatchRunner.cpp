@@ -61,7 +61,7 @@ bool BatchRunner::open() {
         }
         port->ownLink = std::make_unique<SessionLink>(*port->serial);
         port->link = port->ownLink.get();
-        port->link->drive([](ModuleSession& s) { s.lineOpened(); });
+        port->link->lineOpened();
         ports_.push_back(std::move(port));
     }
     return true;

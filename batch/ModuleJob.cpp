@@ -138,7 +138,7 @@ void ModuleJob::onEvents(const QList<SessionEvent>& events) {
                 // A comparing read changes nothing in the module and gives block 3 third.
                 identityAwaited_ = true;
                 emit said(QStringLiteral("Program mode: reading the module's identity..."));
-                link_.drive([](ModuleSession& s) { s.compare(); });
+                link_.compare();
                 break;
             }
             emit said(writingBegins());
@@ -160,7 +160,7 @@ void ModuleJob::writeValues(const ParameterValues& values) {
     file_ = values;
     emit said(writingBegins());
     // The write replaces the identity's read, if still running.
-    link_.drive([this](ModuleSession& s) { s.write(file_); });
+    link_.write(file_);
 }
 
 void ModuleJob::skipModule(const QString& why) {
