@@ -96,6 +96,12 @@ QString state(QWidget* window, int row) {
     return item ? item->text() : QString();
 }
 
+// The state column is wide enough for its text: a state cut to "verified in 11.…" says nothing.
+bool stateShownWhole(QWidget* window, int row) {
+    auto* table = window->findChild<QTableWidget*>("batchRows");
+    return table->columnWidth(3) > table->fontMetrics().horizontalAdvance(state(window, row));
+}
+
 void selectRow(QWidget* window, int row) {
     auto* table = window->findChild<QTableWidget*>("batchRows");
     const QRect cell = table->visualItemRect(table->item(row - 1, 0));
@@ -147,6 +153,7 @@ void BatchWindowTest::rowsLandInTheirModulesAsTheTableShows() {
         QVERIFY2(
             QRegularExpression("\\Averified in [0-9]+\\.[0-9] s\\z").match(state(window, row)).hasMatch(),
             qPrintable(state(window, row)));
+        QVERIFY(stateShownWhole(window, row));
         QCOMPARE(storedDifference(desk.module, rowValues(row)), QString());
         QCOMPARE(terminal.shownValues().text(Field::GSMnum), rowValues(row).text(Field::GSMnum));
         desk.module.swapModule();

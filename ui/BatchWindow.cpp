@@ -215,7 +215,9 @@ void BatchWindow::showRows() {
                 table_->item(n - 1, column)->setText(cells.at(column));
         showRow(n);
     }
-    table_->resizeColumnsToContents();
+    // Resizing every column to its contents would take the state column's stretch away
+    // and cut "verified in 11.2 s" short: that column keeps the width left over.
+    for (int column = 0; column < StateColumn; ++column) table_->resizeColumnToContents(column);
 }
 
 void BatchWindow::showRow(int row) {
