@@ -217,7 +217,8 @@ void BatchWindow::showRows() {
     }
     // Resizing every column to its contents would take the state column's stretch away
     // and cut "verified in 11.2 s" short: that column keeps the width left over.
-    for (int column = 0; column < StateColumn; ++column) table_->resizeColumnToContents(column);
+    for (int column = 0; column < StateColumn; ++column)
+        table_->resizeColumnToContents(column);
 }
 
 void BatchWindow::showRow(int row) {
