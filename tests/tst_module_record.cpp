@@ -2,9 +2,9 @@
 // in points on the page, read as text, and looked at as an image beside the reference.
 #include "model/ParameterCatalogue.h"
 #include "model/ShownValue.h"
-#include "support/CommaDecimalLocale.h"
 #include "record/ModuleRecord.h"
 #include "record/RecordSource.h"
+#include "support/CommaDecimalLocale.h"
 
 #include <QFile>
 #include <QImage>
@@ -331,9 +331,8 @@ void ModuleRecordTest::sourceOfTheValues_data() {
     QTest::newRow("read cut short after a write")
         << Steps{{event::WriteVerified{}}, {event::ReadFailed{7}}} << false << notWritten;
     QTest::newRow("other events change nothing")
-        << Steps{{event::WriteVerified{}},
-                 {event::ProgramModeConfirmed{}, event::Progress{0}}}
-        << false << QStringLiteral("Verified in the module on 2026-12-13 10:01");
+        << Steps{{event::WriteVerified{}}, {event::ProgramModeConfirmed{}, event::Progress{0}}} << false
+        << QStringLiteral("Verified in the module on 2026-12-13 10:01");
 }
 
 void ModuleRecordTest::sourceOfTheValues() {

@@ -6,8 +6,8 @@
 #include "model/FlagCatalogue.h"
 #include "model/ParameterCatalogue.h"
 #include "model/ParameterDifferences.h"
-#include "ui/ControlCatalogue.h"
 #include "record/ModuleRecord.h"
+#include "ui/ControlCatalogue.h"
 
 #include <QSet>
 #include <QTest>
