@@ -470,4 +470,22 @@ std::optional<HistoryRecord> HistoryStore::record(qint64 id) {
     return recordOf(query);
 }
 
+QStringList HistoryStore::verdicts() {
+    lastError_.clear();
+    QStringList found;
+    if (!open_) {
+        lastError_ = openNote_;
+        return found;
+    }
+    QSqlQuery query(db_);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT DISTINCT verdict FROM records ORDER BY verdict"))) {
+        lastError_ = query.lastError().text().simplified();
+        return found;
+    }
+    while (query.next())
+        if (const QString verdict = query.value(0).toString(); !verdict.isEmpty()) found << verdict;
+    return found;
+}
+
 } // namespace zuvori

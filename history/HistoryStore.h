@@ -5,6 +5,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace zuvori {
@@ -44,6 +45,8 @@ public:
     // Newest first.
     QList<HistoryRecord> records(const HistoryFilter& filter);
     std::optional<HistoryRecord> record(qint64 id);
+    // The verdicts the records hold, each once, in order; what a list can be narrowed to.
+    QStringList verdicts();
     QString lastError() const { return lastError_; }
 
 private:

@@ -1,12 +1,15 @@
 #include "ui/HistoryDialog.h"
 
+#include "history/HistoryPeriod.h"
 #include "history/HistoryStore.h"
 #include "history/RecordedConfiguration.h"
 #include "model/ParameterCatalogue.h"
 #include "model/ParameterRules.h"
 #include "ui/TerminalWindow.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHeaderView>
@@ -21,6 +24,28 @@ namespace zuvori {
 namespace {
 // Enough for any desk's screen; a filter narrows it.
 constexpr int kShownRecords = 1000;
+
+// A day that bounds the list once its box is ticked; today until the operator types another.
+QDateEdit* boundEdit(QWidget* parent, const char* name) {
+    auto* edit = new QDateEdit(QDate::currentDate(), parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edit->setCalendarPopup(true);
+    edit->setEnabled(false);
+    return edit;
+}
+
+QCheckBox* boundSwitch(QWidget* parent, const char* name, const QString& text, QDateEdit* edit) {
+    auto* box = new QCheckBox(text, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    QObject::connect(box, &QCheckBox::toggled, edit, &QWidget::setEnabled);
+    return box;
+}
+
+std::optional<QDate> boundOf(const QDateEdit* edit) {
+    if (!edit->isEnabled()) return std::nullopt;
+    return edit->date();
+}
 } // namespace
 
 HistoryDialog::HistoryDialog(const QString& location, QWidget* parent)
@@ -35,11 +60,17 @@ HistoryDialog::HistoryDialog(const QString& location, QWidget* parent)
     verdict_ = new QComboBox(this);
     verdict_->setObjectName(QStringLiteral("historyVerdict"));
     verdict_->addItem(QStringLiteral("any"), QString());
-    for (const char* verdict : {"read", "verified", "same", "differs", "failed", "interrupted"})
-        verdict_->addItem(QString::fromLatin1(verdict), QString::fromLatin1(verdict));
+    for (const QString& verdict : store_->verdicts())
+        verdict_->addItem(verdict, verdict);
+    since_ = boundEdit(this, "historySince");
+    until_ = boundEdit(this, "historyUntil");
     filters->addRow(QStringLiteral("&Object:"), object_);
     filters->addRow(QStringLiteral("&Site:"), site_);
     filters->addRow(QStringLiteral("&Verdict:"), verdict_);
+    auto* sinceOn = boundSwitch(this, "historySinceOn", QStringLiteral("&From:"), since_);
+    auto* untilOn = boundSwitch(this, "historyUntilOn", QStringLiteral("&To:"), until_);
+    filters->addRow(sinceOn, since_);
+    filters->addRow(untilOn, until_);
     layout->addLayout(filters);
     table_ = new QTableWidget(this);
     table_->setObjectName(QStringLiteral("historyRecords"));
@@ -76,6 +107,10 @@ HistoryDialog::HistoryDialog(const QString& location, QWidget* parent)
     connect(object_, &QLineEdit::textChanged, this, &HistoryDialog::refresh);
     connect(site_, &QLineEdit::textChanged, this, &HistoryDialog::refresh);
     connect(verdict_, &QComboBox::currentIndexChanged, this, &HistoryDialog::refresh);
+    connect(since_, &QDateEdit::dateChanged, this, &HistoryDialog::refresh);
+    connect(sinceOn, &QCheckBox::toggled, this, &HistoryDialog::refresh);
+    connect(untilOn, &QCheckBox::toggled, this, &HistoryDialog::refresh);
+    connect(until_, &QDateEdit::dateChanged, this, &HistoryDialog::refresh);
     refresh();
     resize(820, 480);
 }
@@ -87,6 +122,8 @@ void HistoryDialog::refresh() {
     filter.object = object_->text().trimmed();
     filter.site = site_->text().trimmed();
     filter.verdict = verdict_->currentData().toString();
+    if (const auto day = boundOf(since_)) filter.since = periodStartOf(*day);
+    if (const auto day = boundOf(until_)) filter.until = periodEndOf(*day);
     filter.limit = kShownRecords;
     shown_ = store_->records(filter);
     table_->clearContents();

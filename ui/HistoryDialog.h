@@ -7,6 +7,7 @@
 #include <optional>
 
 class QComboBox;
+class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -17,8 +18,8 @@ class HistoryStore;
 class TerminalWindow;
 
 // Module -> History...: the history's records, newest first, filtered by object number,
-// site and verdict as the operator types; a record's configuration can be opened into
-// the window. Nothing is sent.
+// site, verdict (those the records hold) and a range of local days as the operator types; a record's
+// configuration can be opened into the window. Nothing is sent.
 class HistoryDialog : public QDialog {
     Q_OBJECT
 public:
@@ -35,6 +36,8 @@ private:
     QLineEdit* object_;
     QLineEdit* site_;
     QComboBox* verdict_;
+    QDateEdit* since_;
+    QDateEdit* until_;
     QTableWidget* table_;
     QPushButton* open_;
     QList<HistoryRecord> shown_;

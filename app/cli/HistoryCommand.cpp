@@ -3,6 +3,7 @@
 #include "Console.h"
 #include "DisplayText.h"
 #include "batch/ModuleJob.h"
+#include "history/HistoryPeriod.h"
 #include "history/HistoryStore.h"
 #include "history/RecordedConfiguration.h"
 #include "model/ConfigurationFile.h"
@@ -21,16 +22,6 @@ void err(const QString& line) {
 
 void out(const QString& text) {
     printOut(text.toUtf8());
-}
-
-// A local day (its start), or a moment; none when it is neither. `dayEnd`: a day
-// stands for the moment it ends.
-std::optional<QDateTime> moment(const QString& text, bool dayEnd) {
-    const QDate day = QDate::fromString(text, Qt::ISODate);
-    if (day.isValid() && text.size() == 10) return (dayEnd ? day.addDays(1) : day).startOfDay().toUTC();
-    const QDateTime time = QDateTime::fromString(text, Qt::ISODate);
-    if (time.isValid()) return time.toUTC();
-    return std::nullopt;
 }
 
 QJsonValue optionalJson(const std::optional<bool>& value) {
@@ -129,7 +120,7 @@ int historyCommand(const CliArguments& arguments) {
          {std::tuple{"since", arguments.history.since, false, &filter.since},
           std::tuple{"until", arguments.history.until, true, &filter.until}}) {
         if (!typed) continue;
-        const auto when = moment(*typed, dayEnd);
+        const auto when = periodBound(*typed, dayEnd);
         if (!when) {
             err(QStringLiteral("--%1 needs a date (2026-03-01) or a moment (2026-03-01T08:00)").arg(name));
             return kBadInput;
