@@ -18,8 +18,8 @@ class HistoryStore;
 class TerminalWindow;
 
 // Module -> History...: the history's records, newest first, filtered by object number,
-// site, verdict (those the records hold) and a range of local days as the operator types; a record's
-// configuration can be opened into the window. Nothing is sent.
+// site, verdict (those the records hold) and a range of local days as the operator
+// types; a record's configuration can be opened into the window. Nothing is sent.
 class HistoryDialog : public QDialog {
     Q_OBJECT
 public:
